@@ -1,0 +1,15 @@
+// Reading of reach lines into reach records.
+#pragma once
+
+#include "common/types.hpp"
+
+namespace reachtab {
+
+// Reads the next line of the reach file open under `unit` with format 1000:
+// the reach number in columns 1-5, then nine reals of eight columns each.
+// Returns 0 with `reach` filled in, rt::END_OF_FILE when no line is left, or
+// a positive error when a field does not convert (then `reach` may hold
+// some of the line's fields).
+int read_reach(int unit, ReachRecord& reach);
+
+}  // namespace reachtab

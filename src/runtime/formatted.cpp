@@ -1,0 +1,90 @@
+#include "runtime/formatted.hpp"
+
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "runtime/fields.hpp"
+#include "runtime/render.hpp"
+#include "runtime/units.hpp"
+
+namespace reachtab::rt {
+
+void write_record(int unit, const Format& format, std::initializer_list<Value> values) {
+    begin_transfer(unit, false, Access::SEQUENTIAL, format.text);
+    char* const start = begin_record(unit, format.max_chars);
+    char* p = start;
+    const Value* v = values.begin();
+    for (int k = 0; k < format.count; ++k) {
+        const Edit& e = format.edits[k];
+        switch (e.kind) {
+            case EditKind::LITERAL:
+                if (!e.doubled) {
+                    std::memcpy(p, format.text.data() + e.pos, e.len);
+                    p += e.len;
+                } else {
+                    for (std::size_t i = e.pos; i < e.pos + e.len; ++i) {
+                        *p++ = format.text[i];
+                        if (format.text[i] == '\'') ++i;  // '' stands for one apostrophe
+                    }
+                }
+                break;
+            case EditKind::BLANKS:
+                std::memset(p, ' ', e.w);
+                p += e.w;
+                break;
+            case EditKind::INT:
+            case EditKind::REAL:
+                // The format and the values are written side by side in the
+                // code; a mismatch is a programming error caught by any test.
+                if (v == values.end() || v->is_int != (e.kind == EditKind::INT)) std::abort();
+                if (v->is_int)
+                    render_int(p, v->i, e.w);
+                else
+                    render_real(p, v->r, e.w, e.d);
+                p += e.w;
+                ++v;
+                break;
+            case EditKind::NEWLINE:
+                *p++ = '\n';
+                break;
+        }
+    }
+    *p++ = '\n';
+    end_record(unit, static_cast<int>(p - start));
+}
+
+int read_record(int unit, const Format& format, std::initializer_list<Target> targets) {
+    begin_transfer(unit, true, Access::SEQUENTIAL, format.text);
+    char line[512];
+    int length = 0;
+    const int keep = format.max_chars < static_cast<int>(sizeof line) ? format.max_chars : static_cast<int>(sizeof line);
+    if (int status = read_line(unit, line, keep, length)) return status;
+    int pos = 0;
+    const Target* t = targets.begin();
+    for (int k = 0; k < format.count; ++k) {
+        const Edit& e = format.edits[k];
+        if (e.kind != EditKind::INT && e.kind != EditKind::REAL) {
+            // Reading formats are made of fields; blanks and literals skip columns.
+            pos += e.kind == EditKind::BLANKS ? e.w : e.len;
+            continue;
+        }
+        int begin = pos < length ? pos : length;
+        int end = pos + e.w < length ? pos + e.w : length;
+        const void* comma = std::memchr(line + begin, ',', static_cast<std::size_t>(end - begin));
+        if (comma != nullptr) {
+            end = static_cast<int>(static_cast<const char*>(comma) - line);
+            pos = end + 1;
+        } else {
+            pos += e.w;
+        }
+        std::string_view field(line + begin, static_cast<std::size_t>(end - begin));
+        if (t == targets.end()) std::abort();
+        int status = t->i != nullptr ? convert_int_field(field, *t->i) : convert_real_field(field, *t->r);
+        if (status != 0) return status;
+        ++t;
+    }
+    return 0;
+}
+
+}  // namespace reachtab::rt

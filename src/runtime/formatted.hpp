@@ -1,0 +1,38 @@
+// Formatted records: one line laid out by a compiled format text.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "runtime/format.hpp"
+
+namespace reachtab::rt {
+
+// A value for an Iw or Fw.d edit of a record being written.
+struct Value {
+    bool is_int;
+    std::int32_t i;
+    float r;
+};
+constexpr Value int_value(std::int32_t v) { return {true, v, 0.0f}; }
+constexpr Value real_value(float v) { return {false, 0, v}; }
+
+// Writes one record (and one line per "/" in the format) to the unit. The
+// values fill the format's fields in order. A failed write is fatal.
+void write_record(int unit, const Format& format, std::initializer_list<Value> values);
+
+// Where the fields of a record being read go: an integer or a real.
+struct Target {
+    std::int32_t* i;
+    float* r;
+};
+constexpr Target int_target(std::int32_t& v) { return {&v, nullptr}; }
+constexpr Target real_target(float& v) { return {nullptr, &v}; }
+
+// Reads the next line of the unit into the targets. Fields are taken from
+// column 1 on, as wide as their edits; a comma ends a field early, and a
+// field beyond the end of the line is zero. Returns 0, END_OF_FILE when no
+// line is left, or the error of the first field that does not convert.
+int read_record(int unit, const Format& format, std::initializer_list<Target> targets);
+
+}  // namespace reachtab::rt

@@ -1,0 +1,77 @@
+// The runtime's units: numbered connections to the console and to files.
+//
+// Unit 0 is the error stream, 5 console input, 6 console output; the program
+// opens its files under numbers of its own. Output goes through a buffer per
+// unit; a record (one line) counts as written once it is complete, and every
+// complete record reaches its file however the run ends: normally, through a
+// fatal I/O error, or through a signal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace reachtab::rt {
+
+inline constexpr int ERROR_UNIT = 0;
+inline constexpr int CONSOLE_IN = 5;
+inline constexpr int CONSOLE_OUT = 6;
+inline constexpr int MAX_UNIT = 9;
+
+// Status of a transfer: 0 success, END_OF_FILE, or a positive error number.
+// Error numbers below FIRST_RUNTIME_ERROR are the operating system's.
+inline constexpr int END_OF_FILE = -1;
+inline constexpr int FIRST_RUNTIME_ERROR = 100;
+inline constexpr int CANT_WRITE = 103;            // "can't write file"
+inline constexpr int UNEXPECTED_CHARACTER = 115;  // "read unexpected character"
+
+// Connects the console units, installs the signal handlers and registers the
+// closing of every unit at exit. Called once, before anything else.
+void start_runtime();
+
+// Opens an existing file for reading. 0 on success, an error number if the
+// name is blank, the file does not exist, cannot be read or is a directory.
+int open_old(int unit, std::string_view name);
+
+// Opens a file for update without emptying it, creates it if it does not
+// exist, or opens it for reading if it can only be read. 0 on success.
+int open_unknown(int unit, std::string_view name);
+
+// True when the two open units are connected to the same file.
+bool same_file(int unit_a, int unit_b);
+
+// Disconnects a unit that nothing has been written to, leaving its file as
+// it was.
+void close_unit(int unit);
+
+// What the runtime remembers of the transfer under way, for its reports.
+enum class Access : std::uint8_t { DIRECT, SEQUENTIAL };
+void begin_transfer(int unit, bool reading, Access access, std::string_view format);
+
+// Output: room for a record of up to `max_chars` characters at the end of the
+// unit's buffer; the caller fills it and hands back the length it used.
+// Writing to a unit that is not open for writing is a fatal error.
+char* begin_record(int unit, int max_chars);
+void end_record(int unit, int used);
+
+// Writes every complete record of the unit to its file.
+void flush_unit(int unit);
+
+// Input: the next line of the unit, without its line end ("\n" or "\r\n").
+// At most `max_chars` characters are kept in `line`; the rest of the line is
+// skipped. A last line without a line end counts when it holds something
+// other than blanks. Returns 0, or END_OF_FILE when no line is left.
+int read_line(int unit, char* line, int max_chars, int& length);
+
+// Input, one character at a time; END_OF_FILE at the end. `unget` gives back
+// the last character read.
+int read_char(int unit);
+void unget_char(int unit);
+// True once a read on the unit has met the end of its input.
+bool at_end(int unit);
+
+// Reports a failed transfer on the error stream, closes every unit and ends
+// the run abnormally.
+[[noreturn]] void fatal(const char* operation, int error);
+
+}  // namespace reachtab::rt
