@@ -21,6 +21,8 @@ void compute_above_bank_rows(const ReachRecord& r, ReachGeometry& g, float DEPTH
     const float PBF = single((wide(bank) + bank) + r.W1);
     // 2. Rows 10 to 18 advance by a third of the bank-full height.
     g.DINC = single(wide(g.DINC) + g.DINC);
+    // The same power on every row: taken once, it is the same value.
+    const float ROOT_SLOPE = power(g.SLOPE, SLOPE_EXPONENT);
 
     for (int row = IN_BANK_ROWS; row < COMPUTED_ROWS; ++row) {
         TableRow& out = table.rows[row];
@@ -38,8 +40,8 @@ void compute_above_bank_rows(const ReachRecord& r, ReachGeometry& g, float DEPTH
         const float ACH = single(above * r.W2 + ABF);
         const float channel_volume = single(acres(ACH, r.LENGTH));
         const float RHCH = single(wide(ACH) / PBF);
-        const float QCH = single(wide(ACH) * MANNING * power(RHCH, RADIUS_EXPONENT) *
-                                 power(g.SLOPE, SLOPE_EXPONENT) / (wide(r.NCH) * BANK_FULL_CHFAC));
+        const float QCH = single(wide(ACH) * MANNING * power(RHCH, RADIUS_EXPONENT) * ROOT_SLOPE /
+                                 (wide(r.NCH) * BANK_FULL_CHFAC));
 
         // 4. The floodplain: both wedges together; its volume and discharge
         //    enter their sums unrounded.
@@ -48,8 +50,7 @@ void compute_above_bank_rows(const ReachRecord& r, ReachGeometry& g, float DEPTH
         const float PFP = single((wide(HAB) + HAB) / g.SINPHI);
         const float RHFP = single(wide(AFP) / PFP);
         const float NRUF = single(wide(r.NFP) * FPFAC[row - IN_BANK_ROWS]);
-        out.DISCH = single(wide(AFP) * MANNING * power(RHFP, RADIUS_EXPONENT) * power(g.SLOPE, SLOPE_EXPONENT) /
-                               NRUF + QCH);
+        out.DISCH = single(wide(AFP) * MANNING * power(RHFP, RADIUS_EXPONENT) * ROOT_SLOPE / NRUF + QCH);
         out.FLO_THRU = flow_through(out.VOLUME, out.DISCH);
     }
 }

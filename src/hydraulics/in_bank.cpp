@@ -23,6 +23,8 @@ void compute_in_bank_rows(const ReachRecord& r, ReachGeometry& g, float& DEPTH, 
     g.COSTH = single(std::cos(wide(g.THETA)));
     g.PHI = single(std::atan(wide(r.SFP)));
     g.SINPHI = single(std::sin(wide(g.PHI)));
+    // The same power on every row: taken once, it is the same value.
+    const float ROOT_SLOPE = power(g.SLOPE, SLOPE_EXPONENT);
 
     // 2. Rows 1 to 6 advance by a twelfth of the bank-full height, rows 7 to
     //    9 by a sixth. The depth is a running sum, rounded at every step.
@@ -41,7 +43,7 @@ void compute_in_bank_rows(const ReachRecord& r, ReachGeometry& g, float& DEPTH, 
         out.DEPTH = DEPTH;
         out.AREA = single(acres(TW, r.LENGTH));
         out.VOLUME = single(acres(XA, r.LENGTH));
-        out.DISCH = single(wide(XA) * MANNING * power(HR, RADIUS_EXPONENT) * power(g.SLOPE, SLOPE_EXPONENT) / NRUF);
+        out.DISCH = single(wide(XA) * MANNING * power(HR, RADIUS_EXPONENT) * ROOT_SLOPE / NRUF);
         out.FLO_THRU = flow_through(out.VOLUME, out.DISCH);
     }
 }

@@ -1,10 +1,10 @@
 // Fixed-point rendering of single-precision values without the C library.
 //
-// Every finite float is m × 2^e exactly, with m < 2^24. The field needs
+// Every finite float is m × 2^e exactly, with m < 2^24. An Fw.d field needs
 // N = |v| × 10^d rounded to an integer (exact ties to even, as "%#.*f" rounds
-// the exact binary value), and N's decimal digits with a point d digits from
-// the right. Writing 10^d as 5^d × 2^d lets the power of two join the float's
-// exponent, so N comes out of one 128-bit product and one shift, exactly.
+// the exact binary value) and N's digits with a point d from the right.
+// Writing 10^d as 5^d × 2^d lets the power of two join the float's exponent,
+// so N comes out of one 128-bit product and one shift, exactly.
 #include "runtime/render.hpp"
 
 #include <array>
@@ -25,50 +25,11 @@ constexpr std::array<u128, MAX_FIELD_WIDTH> POW5 = [] {
     return p;
 }();
 
-// "00", "01", ..., "99": two digits per division.
-constexpr std::array<char, 200> PAIRS = [] {
-    std::array<char, 200> t{};
-    for (int i = 0; i < 100; ++i) {
-        t[2 * i] = static_cast<char>('0' + i / 10);
-        t[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return t;
-}();
-
 void fill_stars(char* out, int w) { std::memset(out, '*', static_cast<std::size_t>(w)); }
 
 void right_justify(char* out, int w, const char* s, int n) {
     std::memset(out, ' ', static_cast<std::size_t>(w - n));
     std::memcpy(out + (w - n), s, static_cast<std::size_t>(n));
-}
-
-// Writes the decimal digits of q, none for zero, so that they end just
-// before `end`; returns where they start.
-char* put_u64(char* end, std::uint64_t q) {
-    while (q >= 100) {
-        const std::uint64_t r = q % 100;
-        q /= 100;
-        end -= 2;
-        std::memcpy(end, &PAIRS[2 * r], 2);
-    }
-    if (q >= 10) {
-        end -= 2;
-        std::memcpy(end, &PAIRS[2 * q], 2);
-    } else if (q > 0) {
-        *--end = static_cast<char>('0' + q);
-    }
-    return end;
-}
-
-char* put_u128(char* end, u128 q) {
-    constexpr std::uint64_t TEN19 = 10'000'000'000'000'000'000u;
-    while ((q >> 64) != 0) {  // only fields of more than 19 digits get here
-        const char* start = put_u64(end, static_cast<std::uint64_t>(q % TEN19));
-        end -= 19;
-        std::memset(end, '0', static_cast<std::size_t>(start - end));
-        q /= TEN19;
-    }
-    return put_u64(end, static_cast<std::uint64_t>(q));
 }
 
 // N = q × 10^zeros: the trailing zeros are decimals that need no arithmetic.
@@ -94,6 +55,35 @@ Scaled scale(std::uint32_t m, int e, int d) {
     const u128 half = static_cast<u128>(1) << (shift - 1);
     if (rest > half || (rest == half && (q & 1) != 0)) ++q;
     return {q, 0};
+}
+
+// The text of a field, written right to left: digits, with the point put in
+// once the d decimals are down (never, for d < 0).
+struct Text {
+    char* start;  // the leftmost character so far
+    int d;
+    int digits = 0;
+
+    void put(std::uint64_t digit) {
+        if (digits == d) *--start = '.';
+        *--start = static_cast<char>('0' + digit);
+        ++digits;
+    }
+};
+
+// Puts the digits of q, none for zero.
+void put_u64(Text& t, std::uint64_t q) {
+    for (; q != 0; q /= 10) t.put(q % 10);
+}
+
+void put_u128(Text& t, u128 q) {
+    constexpr std::uint64_t TEN19 = 10'000'000'000'000'000'000u;
+    while ((q >> 64) != 0) {  // only fields of more than 19 digits get here
+        std::uint64_t low = static_cast<std::uint64_t>(q % TEN19);
+        q /= TEN19;
+        for (int i = 0; i < 19; ++i, low /= 10) t.put(low % 10);
+    }
+    put_u64(t, static_cast<std::uint64_t>(q));
 }
 
 }  // namespace
@@ -128,51 +118,48 @@ void render_real(char* out, float v, int w, int d) {
     // 3. N = |v| × 10^d, rounded.
     const Scaled n = scale(m, e, d);
 
-    // 4. N's digits right to left, padded with zeros to at least d + 1 of them
-    //    so that there is one before the point.
-    char digits[80];  // q has at most 39 digits, and there are at most 39 zeros
-    char* const end = digits + sizeof digits;
-    char* p = end;
+    // 4. The field right to left in a line of spaces: N's digits with the
+    //    point d from the right, zeros up to one digit before the point, the
+    //    sign.
+    char line[96];  // N has at most 39 digits of q and 39 zeros
+    std::memset(line, ' ', sizeof line);
+    char* const end = line + sizeof line;
+    Text t{end, d};
     if (n.q != 0) {
-        p -= n.zeros;
-        std::memset(p, '0', static_cast<std::size_t>(n.zeros));
-        p = put_u128(p, n.q);
+        for (int i = 0; i < n.zeros; ++i) t.put(0);
+        put_u128(t, n.q);
     }
-    const bool negative = sign && p != end;  // "-" only in front of a nonzero digit
-    while (end - p < d + 1) *--p = '0';
+    const bool negative = sign && t.digits > 0;  // "-" only in front of a nonzero digit
+    while (t.digits <= d) t.put(0);
 
-    // 5. [-]digits.decimals, right-justified; the zero before the point of a
-    //    value below one gives way only when nothing else fits.
-    int int_digits = static_cast<int>(end - p) - d;
-    int len = (negative ? 1 : 0) + int_digits + 1 + d;
+    // 5. Does it fit? The zero before the point of a value below one gives
+    //    way only when nothing else does.
+    const int len = (negative ? 1 : 0) + t.digits + 1;
     if (len > w) {
-        if (int_digits != 1 || *p != '0' || len - 1 > w) {
+        const bool below_one = t.digits == d + 1 && *t.start == '0';
+        if (!below_one || len - 1 > w) {
             fill_stars(out, w);
             return;
         }
-        ++p;
-        --int_digits;
-        --len;
+        *t.start++ = ' ';
     }
-    std::memset(out, ' ', static_cast<std::size_t>(w - len));
-    char* o = out + (w - len);
-    if (negative) *o++ = '-';
-    std::memcpy(o, p, static_cast<std::size_t>(int_digits));
-    o += int_digits;
-    *o++ = '.';
-    std::memcpy(o, end - d, static_cast<std::size_t>(d));
+    if (negative) *--t.start = '-';
+    std::memcpy(out, end - w, static_cast<std::size_t>(w));
 }
 
 void render_int(char* out, std::int32_t v, int w) {
-    const auto magnitude = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
-    char text[12];
-    char* const end = text + sizeof text;
-    char* p = put_u64(end, magnitude);
-    if (p == end) *--p = '0';
-    if (v < 0) *--p = '-';
-    const int n = static_cast<int>(end - p);
+    // The digits right to left in a line of spaces as wide as a field can be.
+    char line[MAX_FIELD_WIDTH];
+    std::memset(line, ' ', sizeof line);
+    char* const end = line + sizeof line;
+    Text t{end, -1};
+    put_u64(t, v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v));
+    if (t.digits == 0) t.put(0);
+    if (v < 0) *--t.start = '-';
+    const int n = static_cast<int>(end - t.start);
     if (n > w) fill_stars(out, w);
-    else right_justify(out, w, p, n);
+    else if (w <= MAX_FIELD_WIDTH) std::memcpy(out, end - w, static_cast<std::size_t>(w));
+    else right_justify(out, w, t.start, n);
 }
 
 }  // namespace reachtab::rt

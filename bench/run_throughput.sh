@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# End-to-end throughput of reachtab: reach files of 10,000, 100,000 and
+# 1,000,000 reaches go through the program's dialog, and each size reports
+# its wall time, reaches per second, output bytes per second (table file and
+# console together) and peak resident memory, the best of a few runs.
+#
+#   bench/run_throughput.sh [BUILD_DIR]
+#
+# BUILD_DIR (or the environment variable of that name; default "build") is a
+# configured and built tree: it needs reachtab, bench/make_reaches and
+# preferably bench/bench_run. The script builds nothing. Further settings,
+# from the environment:
+#   RUNS=3                        runs per size; the fastest counts
+#   SIZES="10000 100000 1000000"  reach counts
+#   SCRATCH=BUILD_DIR/throughput  where the files go (a 1,000,000-reach table
+#                                 file takes about 1.3 GB; each is deleted
+#                                 once measured)
+#   TIMER=auto                    bench_run, gnu-time or python; auto takes
+#                                 the first of these that is there
+#   KEEP_REACHES=0                1 keeps the generated reach files
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-${BUILD_DIR:-build}}
+case $build in /*) ;; *) build=$PWD/$build ;; esac
+runs=${RUNS:-3}
+sizes=${SIZES:-"10000 100000 1000000"}
+scratch=${SCRATCH:-$build/throughput}
+timer=${TIMER:-auto}
+
+# Targets shown next to the figures.
+target_rate=500000         # reaches per second on the largest size
+target_rate_size=1000000
+target_rss_kib=$((10 * 1024))  # peak resident set, every size
+
+die() { echo "run_throughput: $*" >&2; exit 1; }
+
+reachtab=$build/reachtab
+make_reaches=$build/bench/make_reaches
+bench_run=$build/bench/bench_run
+[ -x "$reachtab" ] || die "no $reachtab: build the tree first"
+[ -x "$make_reaches" ] || die "no $make_reaches: build its target first"
+[[ $runs =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a positive whole number"
+
+if [ "$timer" = auto ]; then
+    if [ -x "$bench_run" ]; then timer=bench_run
+    elif [ -x /usr/bin/time ] && /usr/bin/time -f %M true >/dev/null 2>&1; then timer=gnu-time
+    elif command -v python3 >/dev/null; then timer=python
+    else die "nothing to measure with: build bench_run, or provide GNU time or python3"
+    fi
+fi
+case $timer in
+    bench_run) [ -x "$bench_run" ] || die "no $bench_run" ;;
+    gnu-time) [ -x /usr/bin/time ] || die "no /usr/bin/time" ;;
+    python) command -v python3 >/dev/null || die "no python3" ;;
+    *) die "TIMER must be auto, bench_run, gnu-time or python" ;;
+esac
+
+mkdir -p "$scratch"
+cd "$scratch"
+# Plain names in the dialog: the program is run from the scratch folder.
+reaches=reaches.txt
+tables=tables.txt
+answers=answers.txt
+console=console.txt
+printf '%s\n%s\n' "$reaches" "$tables" >"$answers"
+trap 'rm -f "$scratch/$tables" "$scratch/$console" "$scratch/$answers" "$scratch/timing.txt"
+      [ "${KEEP_REACHES:-0}" = 1 ] || rm -f "$scratch/$reaches"' EXIT
+
+# measure PROGRAM: one run of the program with the answers on its input and
+# the console in $console. Sets wall (seconds), rss_kib and status.
+measure() {
+    local program=$1
+    rm -f "$tables" "$console"
+    case $timer in
+        bench_run)
+            "$bench_run" "$answers" "$console" "$program" 2>timing.txt || die "bench_run failed: $(cat timing.txt)"
+            read -r wall rss_kib status <timing.txt
+            ;;
+        gnu-time)
+            # %e has hundredths only; the wall time comes from the clock around it.
+            local t0 t1
+            t0=$(date +%s%N)
+            /usr/bin/time -o timing.txt -f '%M %x' "$program" <"$answers" >"$console" || true
+            t1=$(date +%s%N)
+            read -r rss_kib status < <(tail -n 1 timing.txt)
+            wall=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f", (b - a) / 1e9 }')
+            ;;
+        python)
+            python3 - "$answers" "$console" "$program" >timing.txt <<'PY'
+import os, sys, time
+stdin_path, stdout_path, command = sys.argv[1], sys.argv[2], sys.argv[3:]
+fd_in = os.open(stdin_path, os.O_RDONLY)
+fd_out = os.open(stdout_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+start = time.monotonic()
+pid = os.fork()
+if pid == 0:
+    os.dup2(fd_in, 0)
+    os.dup2(fd_out, 1)
+    try:
+        os.execv(command[0], command)
+    finally:
+        os._exit(127)
+_, wait_status, usage = os.wait4(pid, 0)
+wall = time.monotonic() - start
+print("%.6f %d %d" % (wall, usage.ru_maxrss, os.waitstatus_to_exitcode(wait_status)))
+PY
+            read -r wall rss_kib status <timing.txt
+            ;;
+    esac
+}
+
+# The peak resident set of a child counts what it held between the fork and
+# the exec, a copy of the timer itself: a program that does nothing shows
+# that floor. A figure at the floor is an upper bound only (python's floor is
+# close to the target; bench_run's is libc's).
+measure "$(command -v true)"
+floor_kib=$rss_kib
+
+echo "reachtab end-to-end throughput: best of $runs, timer $timer (RSS floor $(awk -v k="$floor_kib" 'BEGIN { printf "%.2f", k / 1024 }') MiB), files in $scratch"
+echo "targets: >= $target_rate reaches/s on $target_rate_size reaches; peak RSS < $((target_rss_kib / 1024)) MiB at every size"
+echo
+printf '%9s %9s %12s %14s %10s %10s  %s\n' reaches seconds reaches/s "output MB/s" "output MB" "RSS MiB" targets
+failed=0
+for n in $sizes; do
+    [[ $n =~ ^[1-9][0-9]*$ ]] || die "bad size '$n'"
+    # About 1.36 kB of table and 80 bytes of console per reach, and the reach file.
+    need_kib=$(( n * 1520 / 1024 + 1024 ))
+    free_kib=$(df -Pk . | awk 'NR == 2 { print $4 }')
+    [ "$free_kib" -gt "$need_kib" ] || die "$n reaches need about $((need_kib / 1024)) MiB in $scratch, $((free_kib / 1024)) MiB free"
+
+    "$make_reaches" "$n" "$reaches"
+
+    best_wall=
+    peak_kib=0
+    for ((run = 1; run <= runs; run++)); do
+        measure "$reachtab"
+        [ "$status" = 0 ] || die "reachtab exited with status $status on $n reaches"
+        if [ "$run" = 1 ]; then
+            # Every reach has its 26-line block, and its echo on the console.
+            lines=$(wc -l <"$tables")
+            [ "$lines" -eq $((26 * n)) ] || die "$n reaches gave $lines table lines, not $((26 * n))"
+            out_bytes=$(( $(stat -c %s "$tables") + $(stat -c %s "$console") ))
+        fi
+        if [ -z "$best_wall" ] || awk -v a="$wall" -v b="$best_wall" 'BEGIN { exit !(a < b) }'; then
+            best_wall=$wall
+        fi
+        if [ "$rss_kib" -gt "$peak_kib" ]; then peak_kib=$rss_kib; fi
+        rm -f "$tables" "$console"
+    done
+
+    verdicts=$(awk -v n="$n" -v s="$best_wall" -v kib="$peak_kib" -v rate="$target_rate" \
+        -v rate_n="$target_rate_size" -v rss="$target_rss_kib" -v floor="$floor_kib" 'BEGIN {
+            v = (kib < rss) ? "RSS ok" : "RSS MISSED"
+            if (kib <= floor + 512) v = v " (at the timer floor)"
+            if (n == rate_n) v = v ((n / s >= rate) ? ", rate ok" : ", rate MISSED")
+            print v }')
+    case $verdicts in *MISSED*) failed=1 ;; esac
+    awk -v n="$n" -v s="$best_wall" -v b="$out_bytes" -v kib="$peak_kib" -v v="$verdicts" 'BEGIN {
+        printf "%9d %9.3f %12.0f %14.1f %10.1f %10.2f  %s\n", n, s, n / s, b / s / 1e6, b / 1e6, kib / 1024, v }'
+    if [ "${KEEP_REACHES:-0}" = 1 ]; then mv "$reaches" "reaches-$n.txt"; fi
+done
+
+echo
+if [ "$failed" = 0 ]; then echo "all targets met"; else echo "some targets missed"; fi

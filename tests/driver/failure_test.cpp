@@ -1,0 +1,208 @@
+// How a run ends when it cannot go on: the runtime's four-line report after a
+// reach line that does not convert or the end of console input, and the
+// signals an operator or the system may send. In every case the files are
+// closed with what was written before.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/run_program.hpp"
+
+namespace reachtab::e2e {
+namespace {
+
+std::string fmt_report(const std::string& name) {
+    return "fmt: read unexpected character\n"
+           "apparent state: unit 8 named " + name + "\n"
+           "last format: (I5,9F8.0)\n"
+           "lately reading sequential formatted external IO\n";
+}
+
+std::string console_report(const std::string& operation) {
+    return operation + ": end of file\n"
+           "apparent state: unit 5 (unnamed)\n"
+           "last format: list io\n"
+           "lately reading direct formatted external IO\n";
+}
+
+// Longer than two blocks, so that a table file left uncut shows.
+const std::string OLD_TABLE = std::string(4000, 'x') + "\n";
+
+std::string echoes_of(int first, int count) {
+    std::string s;
+    for (int k = first; k < first + count; ++k) s += worked_echo(k);
+    return s;
+}
+std::string blocks_of(int first, int count) {
+    std::string s;
+    for (int k = first; k < first + count; ++k) s += worked_block(k);
+    return s;
+}
+
+TEST(Failure, LineThatDoesNotConvertEndsTheRunWithTheFmtReport) {
+    const struct {
+        const char* what;
+        std::string bad_line;
+        int good_before;  // reaches read before the bad line
+    } cases[] = {
+        {"a caption as the first line", "  RCH  LENGTH    ELUP    ELDN      W1      W2\n", 0},
+        {"a letter in the first reach number", "    A     1.5   820.0   790.0\n", 0},
+        {"a letter in a later reach number", "   2x     1.5   820.0   790.0\n", 1},
+        {"a decimal point in the reach number", "  2.0     1.5   820.0   790.0\n", 1},
+        {"a tab in a field", "    2     1.5\t820.0   790.0\n", 1},
+        {"a letter other than E or D in a real", "    2     1.5   820.0   7F0.0\n", 1},
+        {"an exponent without digits", "    2     1.5   820.0   790E \n", 1},
+        {"two decimal points", "    2     1.5  82.0.0   790.0\n", 1},
+        {"a bad third line after two good ones", "    3     1.5   820.0   790.0       x\n", 2},
+        {"a bad last line without a line end", "    3     1.5   820.0   790.0       x", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch scratch;
+        std::string reaches;
+        for (int k = 1; k <= c.good_before; ++k) reaches += worked_line(k);
+        scratch.write("reach.txt", reaches + c.bad_line + worked_line(9));
+        scratch.write("tables.txt", OLD_TABLE);
+
+        Result r = run_program(scratch, {.stdin_bytes = "reach.txt\ntables.txt\n"});
+
+        ASSERT_TRUE(r.died_of(SIGABRT)) << describe(r);
+        EXPECT_EQ(r.err, fmt_report("reach.txt"));
+        if (c.good_before == 0) {
+            // Nothing was written: the old table file is as it was.
+            EXPECT_EQ(r.out, questions(1, 1));
+            EXPECT_EQ(scratch.read("tables.txt"), OLD_TABLE);
+        } else {
+            EXPECT_EQ(r.out, questions(1, 1) + std::string(CAPTION) + echoes_of(1, c.good_before));
+            EXPECT_EQ(scratch.read("tables.txt"), blocks_of(1, c.good_before));
+        }
+    }
+}
+
+TEST(Failure, FmtReportNamesTheReachFileAsTyped) {
+    const std::string folder = std::string(60, 'f');
+    const std::string name = "./" + folder + "/" + std::string(50, 'r') + ".txt";
+    Scratch scratch;
+    scratch.make_dir(folder);
+    scratch.write(name, worked_line(1) + "    2 oops\n");
+
+    Result r = run_program(scratch, {.stdin_bytes = "  " + name + "  \ntables.txt\n"});
+
+    ASSERT_TRUE(r.died_of(SIGABRT)) << describe(r);
+    EXPECT_EQ(r.err, fmt_report(name));
+    EXPECT_EQ(scratch.read("tables.txt"), worked_block(1));
+}
+
+// Console input ends while an answer is awaited ("list in"), or had already
+// ended while the previous answer was read ("read start").
+TEST(Failure, EndOfConsoleInputEndsTheRunWithAReport) {
+    const struct {
+        const char* what;
+        std::string answers;
+        int inputs, outputs;
+        std::string operation;
+    } cases[] = {
+        {"no input at all", "", 1, 0, "list in"},
+        {"only blanks and empty lines", "\n   \n\t\n\r\n", 1, 0, "list in"},
+        {"no answer to the table question", "reach.txt\n", 1, 1, "list in"},
+        {"a failed reach name without a line end", "missing.txt", 2, 0, "read start"},
+        {"a reach name without a line end", "reach.txt", 1, 1, "read start"},
+        {"an unclosed quoted reach name", "'reach.txt", 2, 0, "read start"},
+        // No value, so the reach file's name stays and is refused.
+        {"an unclosed quoted table name", "reach.txt\n'tables.txt", 1, 2, "read start"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch scratch;
+        scratch.write("reach.txt", WORKED_LINE);
+
+        Result r = run_program(scratch, {.stdin_bytes = c.answers});
+
+        ASSERT_TRUE(r.died_of(SIGABRT)) << describe(r);
+        EXPECT_EQ(r.out, questions(c.inputs, c.outputs));
+        EXPECT_EQ(r.err, console_report(c.operation));
+        EXPECT_EQ(scratch.list(), std::vector<std::string>{"reach.txt"});
+        EXPECT_EQ(scratch.read("reach.txt"), WORKED_LINE);
+    }
+}
+
+// The signal comes while the program waits for the third reach line, the
+// first two being done and a piece of the third already there.
+TEST(Failure, SignalDuringTheReachLoopEndsTheRunWithCompleteBlocks) {
+    const struct {
+        int sig;
+        const char* message;
+        bool abnormal;  // ends by SIGABRT, else with status 1
+    } cases[] = {
+        {SIGINT, "Interrupt\n", false},
+        {SIGTERM, "Killed\n", false},
+        {SIGFPE, "Floating Exception\n", true},
+        {SIGABRT, "IOT Trap\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        Scratch scratch;
+        scratch.write("tables.txt", OLD_TABLE);
+        ReachFifo fifo(scratch, "reach.fifo");
+        Program program(scratch, {.stdin_bytes = "reach.fifo\ntables.txt\n"});
+        ASSERT_TRUE(fifo.connect());
+        fifo.write(worked_line(1) + worked_line(2) + "    3     1.5");
+        ASSERT_TRUE(fifo.wait_consumed());
+
+        program.send(c.sig);
+        Result r = program.wait();
+
+        if (c.abnormal) {
+            ASSERT_TRUE(r.died_of(SIGABRT)) << describe(r);
+        } else {
+            ASSERT_TRUE(r.ended_normally(1)) << describe(r);
+        }
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(r.out, questions(1, 1) + std::string(CAPTION) + echoes_of(1, 2));
+        EXPECT_EQ(scratch.read("tables.txt"), blocks_of(1, 2));
+    }
+}
+
+TEST(Failure, InterruptWhileAnAnswerIsAwaitedEndsTheRun) {
+    Scratch scratch;
+    scratch.write("reach.txt", WORKED_LINE);
+    Program program(scratch, {.stdin_bytes = "reach.txt\n", .keep_stdin_open = true});
+    ASSERT_TRUE(program.wait_for_output(questions(1, 1)));
+
+    program.send(SIGINT);
+    Result r = program.wait();
+
+    ASSERT_TRUE(r.ended_normally(1)) << describe(r);
+    EXPECT_EQ(r.err, "Interrupt\n");
+    EXPECT_EQ(r.out, questions(1, 1));
+    EXPECT_EQ(scratch.list(), std::vector<std::string>{"reach.txt"});
+}
+
+// A program started with interrupts ignored (a background job) keeps
+// ignoring them and finishes its work.
+TEST(Failure, InterruptIgnoredAtStartStaysIgnored) {
+    Scratch scratch;
+    ReachFifo fifo(scratch, "reach.fifo");
+    Program program(scratch, {.stdin_bytes = "reach.fifo\ntables.txt\n", .ignore_sigint = true});
+    ASSERT_TRUE(fifo.connect());
+    fifo.write(worked_line(1));
+    ASSERT_TRUE(fifo.wait_consumed());
+
+    program.send(SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds{200});
+    fifo.write(worked_line(2));
+    fifo.close();
+    Result r = program.wait();
+
+    ASSERT_TRUE(r.ended_normally(0)) << describe(r);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, questions(1, 1) + std::string(CAPTION) + echoes_of(1, 2));
+    EXPECT_EQ(scratch.read("tables.txt"), blocks_of(1, 2));
+}
+
+}  // namespace
+}  // namespace reachtab::e2e

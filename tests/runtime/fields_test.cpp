@@ -1,0 +1,97 @@
+#include "runtime/fields.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "runtime/units.hpp"
+
+namespace reachtab::rt {
+namespace {
+
+struct RealCase {
+    std::string field;
+    int status;   // 0 or UNEXPECTED_CHARACTER
+    float value;  // when status is 0
+};
+
+TEST(RealField, ReadsDecimalsExponentsBlanksAndRejectsStrayCharacters) {
+    const RealCase cases[] = {
+        {"   820.0", 0, 820.0f},
+        {"     820", 0, 820.0f},  // no point: the digits are the value
+        {"   1.5E1", 0, 15.0f},
+        {"    15D0", 0, 15.0f},
+        {"   15d+0", 0, 15.0f},
+        {"   1.5e1", 0, 15.0f},
+        {"  1.5+01", 0, 15.0f},  // a sign alone opens the exponent
+        {"  150-01", 0, 15.0f},
+        {"     1 2", 0, 12.0f},  // blanks inside a field are ignored
+        {"  - 1. 5", 0, -1.5f},
+        {"        ", 0, 0.0f},
+        {"", 0, 0.0f},
+        {"    +.05", 0, 0.05f},
+        {"      5.", 0, 5.0f},
+        {"       .", 0, 0.0f},
+        {"       -", 0, 0.0f},
+        {"   1E-50", 0, 0.0f},  // below the least float
+        {"    1E50", 0, std::numeric_limits<float>::infinity()},
+        {"  -1E400", 0, -std::numeric_limits<float>::infinity()},  // beyond a double
+        {"    1.5x", UNEXPECTED_CHARACTER, 0},
+        {"\t   1.5", UNEXPECTED_CHARACTER, 0},  // only the blank is ignored
+        {"    1.5F", UNEXPECTED_CHARACTER, 0},
+        {"   1.2.3", UNEXPECTED_CHARACTER, 0},
+        {"    1.5E", UNEXPECTED_CHARACTER, 0},  // an exponent needs digits
+        {"   1.5E+", UNEXPECTED_CHARACTER, 0},
+        {"     1-+", UNEXPECTED_CHARACTER, 0},
+        {"    --15", UNEXPECTED_CHARACTER, 0},
+        {"      E5", UNEXPECTED_CHARACTER, 0},
+        {"   1E5.0", UNEXPECTED_CHARACTER, 0},
+        {"    1\r  ", UNEXPECTED_CHARACTER, 0},
+    };
+    for (const RealCase& c : cases) {
+        float v = -7.0f;
+        EXPECT_EQ(convert_real_field(c.field, v), c.status) << '"' << c.field << '"';
+        if (c.status == 0) {
+            EXPECT_EQ(v, c.value) << c.field;
+        }
+    }
+}
+
+TEST(RealField, RoundsTheDecimalToDoubleThenToFloat) {
+    // Digits beyond a float's precision: the nearest double, then the nearest
+    // float, as a double conversion followed by a float cast gives them.
+    const char* fields[] = {"0.1", "1.49", "3.4028236e38", "1.00000006", "16777217", "7.006492e-46", "0.05"};
+    for (const char* f : fields) {
+        float v = 0;
+        ASSERT_EQ(convert_real_field(f, v), 0) << f;
+        EXPECT_EQ(v, static_cast<float>(std::strtod(f, nullptr))) << f;
+    }
+}
+
+TEST(IntField, ReadsSignedDigitsAndRejectsPointsAndLetters) {
+    struct Case {
+        std::string field;
+        int status;
+        std::int32_t value;
+    };
+    const Case cases[] = {
+        {"    1", 0, 1},      {"-999 ", 0, -999}, {"1 2 3", 0, 123},  {"     ", 0, 0},
+        {"+  42", 0, 42},     {"    -", 0, 0},    {"99999", 0, 99999},
+        {"  1.0", UNEXPECTED_CHARACTER, 0},       {"   1a", UNEXPECTED_CHARACTER, 0},
+        {"  1E2", UNEXPECTED_CHARACTER, 0},       {" 1-2 ", UNEXPECTED_CHARACTER, 0},
+        {"\t  1", UNEXPECTED_CHARACTER, 0},
+    };
+    for (const Case& c : cases) {
+        std::int32_t v = -7;
+        EXPECT_EQ(convert_int_field(c.field, v), c.status) << '"' << c.field << '"';
+        if (c.status == 0) {
+            EXPECT_EQ(v, c.value) << c.field;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace reachtab::rt
