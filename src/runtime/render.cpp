@@ -4,7 +4,7 @@
 // N = |v| × 10^d rounded to an integer (exact ties to even, as "%#.*f" rounds
 // the exact binary value) and N's digits with a point d from the right.
 // Writing 10^d as 5^d × 2^d lets the power of two join the float's exponent,
-// so N comes out of one 128-bit product and one shift, exactly.
+// so N comes out of one product and one shift, exactly.
 #include "runtime/render.hpp"
 
 #include <array>
@@ -25,11 +25,39 @@ constexpr std::array<u128, MAX_FIELD_WIDTH> POW5 = [] {
     return p;
 }();
 
-void fill_stars(char* out, int w) { std::memset(out, '*', static_cast<std::size_t>(w)); }
+// "00" to "99": two digits a step.
+constexpr std::array<char, 200> DIGIT_PAIRS = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[2 * i] = static_cast<char>('0' + i / 10);
+        t[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}();
 
-void right_justify(char* out, int w, const char* s, int n) {
-    std::memset(out, ' ', static_cast<std::size_t>(w - n));
-    std::memcpy(out + (w - n), s, static_cast<std::size_t>(n));
+// A line of blanks to lay a field out in, copied rather than filled: a
+// fixed-size copy is a few vector moves.
+constexpr char BLANKS[64 + 1] = "                                                                ";
+
+// Copies and fills of a field's few characters, as word stores rather than
+// calls: fields are narrow and there are a hundred of them to a reach.
+void copy_field(char* out, const char* from, int w) {
+    if (w >= 8 && w <= 16) {
+        std::memcpy(out, from, 8);
+        std::memcpy(out + w - 8, from + w - 8, 8);
+        return;
+    }
+    if (w < 8) {
+        for (int i = 0; i < w; ++i) out[i] = from[i];
+        return;
+    }
+    for (int i = 0; i + 8 < w; i += 8) std::memcpy(out + i, from + i, 8);
+    std::memcpy(out + w - 8, from + w - 8, 8);
+}
+
+void fill_stars(char* out, int w) {
+    constexpr char STARS[MAX_FIELD_WIDTH + 1] = "****************************************";
+    copy_field(out, STARS, w);
 }
 
 // N = q × 10^zeros: the trailing zeros are decimals that need no arithmetic.
@@ -46,9 +74,17 @@ Scaled scale(std::uint32_t m, int e, int d) {
     const int k = -e;
     if (k <= d) return {m * POW5[k], d - k};
     // 3. Otherwise N = m × 5^d / 2^(k-d). As m × 5^d < 2^115, a longer shift
-    //    leaves less than one half: zero.
+    //    leaves less than one half: zero. Table fields keep to 64 bits.
     const int shift = k - d;
     if (shift > 115) return {0, 0};
+    if (d <= 16 && shift < 64) {
+        const std::uint64_t p = m * static_cast<std::uint64_t>(POW5[d]);  // < 2^24 × 5^16 < 2^62
+        std::uint64_t q = p >> shift;
+        const std::uint64_t rest = p & ((std::uint64_t{1} << shift) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+        return {q, 0};
+    }
     const u128 p = m * POW5[d];
     u128 q = p >> shift;
     const u128 rest = p - (q << shift);
@@ -57,33 +93,100 @@ Scaled scale(std::uint32_t m, int e, int d) {
     return {q, 0};
 }
 
-// The text of a field, written right to left: digits, with the point put in
-// once the d decimals are down (never, for d < 0).
-struct Text {
-    char* start;  // the leftmost character so far
-    int d;
-    int digits = 0;
-
-    void put(std::uint64_t digit) {
-        if (digits == d) *--start = '.';
-        *--start = static_cast<char>('0' + digit);
-        ++digits;
+// Writes the digits of n right to left, ending before `p`; at least one.
+// Returns the first digit.
+char* put_digits(char* p, std::uint64_t n) {
+    while (n >= std::uint64_t{1} << 32) {
+        p -= 2;
+        std::memcpy(p, &DIGIT_PAIRS[2 * (n % 100)], 2);
+        n /= 100;
     }
-};
-
-// Puts the digits of q, none for zero.
-void put_u64(Text& t, std::uint64_t q) {
-    for (; q != 0; q /= 10) t.put(q % 10);
+    auto small = static_cast<std::uint32_t>(n);  // 32-bit steps are cheaper
+    while (small >= 100) {
+        p -= 2;
+        std::memcpy(p, &DIGIT_PAIRS[2 * (small % 100)], 2);
+        small /= 100;
+    }
+    if (small >= 10) {
+        p -= 2;
+        std::memcpy(p, &DIGIT_PAIRS[2 * small], 2);
+    } else {
+        *--p = static_cast<char>('0' + small);
+    }
+    return p;
 }
 
-void put_u128(Text& t, u128 q) {
+// Writes N = q × 10^zeros right to left, ending before `end`, with the
+// point d digits from the right and at least one digit in front of it.
+// There must be 64 blanks before `end - d`. Returns the first character.
+char* put_fixed(char* end, Scaled n, int d) {
+    // 1. N's digits: q's, 19 at a time while q is wider than 64 bits, then
+    //    the zeros behind them, with zeros in front up to d + 1 digits.
+    char* p = end;
+    for (int i = 0; i < n.zeros; ++i) *--p = '0';
+    u128 q = n.q;
     constexpr std::uint64_t TEN19 = 10'000'000'000'000'000'000u;
-    while ((q >> 64) != 0) {  // only fields of more than 19 digits get here
+    while ((q >> 64) != 0) {  // fields of twenty digits and more
         std::uint64_t low = static_cast<std::uint64_t>(q % TEN19);
         q /= TEN19;
-        for (int i = 0; i < 19; ++i, low /= 10) t.put(low % 10);
+        for (int i = 0; i < 19; ++i, low /= 10) *--p = static_cast<char>('0' + low % 10);
     }
-    put_u64(t, static_cast<std::uint64_t>(q));
+    p = put_digits(p, static_cast<std::uint64_t>(q));
+    char* const point = end - d;
+    while (p >= point) *--p = '0';
+    // 2. The integer part one place left to open the point. It has at most
+    //    40 digits, so a fixed stretch of the blank line moves with it.
+    char integer[48];
+    std::memcpy(integer, point - 48, 48);
+    std::memcpy(point - 49, integer, 48);
+    point[-1] = '.';
+    return p - 1;
+}
+
+// Lays the text of a field, [first, end) with blanks in front of it, into
+// out[0, w): with its sign, without the zero of a value below one when only
+// that makes it fit, or as w "*" when nothing does.
+void lay_out(char* out, char* first, char* end, bool negative, int w) {
+    const int len = static_cast<int>(end - first) + (negative ? 1 : 0);
+    if (len > w) {
+        const bool below_one = first[0] == '0' && first[1] == '.';
+        if (!below_one || len - 1 > w) return fill_stars(out, w);
+        *first++ = ' ';
+    }
+    if (negative) *--first = '-';
+    copy_field(out, end - w, w);
+}
+
+// Most fields of a table: at most three decimals and more binary places
+// than that, so N = m × 5^d / 2^shift with m × 5^d < 2^31: 32-bit work.
+void render_narrow(char* out, bool sign, std::uint32_t m, int shift, int w, int d) {
+    // 1. N rounded, half to even; a shift of 32 or more leaves less than a half.
+    constexpr std::uint32_t POW5_32[4] = {1, 5, 25, 125};
+    const std::uint32_t p = m * POW5_32[d];
+    std::uint32_t q = 0;
+    if (shift < 32) {
+        q = p >> shift;
+        const std::uint32_t rest = p & ((1u << shift) - 1);
+        const std::uint32_t half = 1u << (shift - 1);
+        if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    }
+    // 2. Right to left: the decimals, the point, the integer part.
+    char line[64];
+    std::memcpy(line, BLANKS, sizeof line);
+    char* const end = line + sizeof line;
+    char* first = end;
+    const bool nonzero = q != 0;
+    if (d & 1) {
+        *--first = static_cast<char>('0' + q % 10);
+        q /= 10;
+    }
+    for (int i = 1; i < d; i += 2, q /= 100) {
+        first -= 2;
+        std::memcpy(first, &DIGIT_PAIRS[2 * (q % 100)], 2);
+    }
+    *--first = '.';
+    first = put_digits(first, q);
+    lay_out(out, first, end, sign && nonzero, w);
 }
 
 }  // namespace
@@ -95,71 +198,50 @@ void render_real(char* out, float v, int w, int d) {
     const int biased = static_cast<int>(bits >> 23) & 0xff;
     const std::uint32_t fraction = bits & 0x7fffff;
     if (biased == 0xff) {
+        // Infinities and NaNs as "%#.*f" spells them.
         const char* name = fraction != 0 ? (sign ? "-nan" : "nan") : (sign ? "-inf" : "inf");
-        const int n = static_cast<int>(std::strlen(name));
-        if (n > w) fill_stars(out, w);
-        else right_justify(out, w, name, n);
-        return;
+        const auto n = std::strlen(name);
+        char line[64];
+        std::memcpy(line, BLANKS, sizeof line);
+        char* const end = line + sizeof line;
+        std::memcpy(end - n, name, n);
+        return lay_out(out, end - n, end, false, w);
     }
     const std::uint32_t m = biased != 0 ? fraction | 0x800000u : fraction;
     const int e = (biased != 0 ? biased : 1) - 150;
 
-    // 2. Far too large for the field: |v| >= 2^E, which has floor(E log10 2) + 1
+    // 2. The common case, in 32 bits.
+    if (d <= 3 && e < -d) return render_narrow(out, sign, m, -e - d, w, d);
+
+    // 3. Far too large for the field: |v| >= 2^E, which has floor(E log10 2) + 1
     //    integer digits; 1233 / 4096 is just below log10 2, so this never
     //    overestimates. Values near the limit are settled exactly in step 5.
     if (m != 0) {
         const int E = e + std::bit_width(m) - 1;
-        if (E >= 0 && ((E * 1233) >> 12) + 1 > w - d - 1) {
-            fill_stars(out, w);
-            return;
-        }
+        if (E >= 0 && ((E * 1233) >> 12) + 1 > w - d - 1) return fill_stars(out, w);
     }
 
-    // 3. N = |v| × 10^d, rounded.
+    // 4. N = |v| × 10^d, rounded.
     const Scaled n = scale(m, e, d);
 
-    // 4. The field right to left in a line of spaces: N's digits with the
-    //    point d from the right, zeros up to one digit before the point, the
-    //    sign.
-    char line[96];  // N has at most 39 digits of q and 39 zeros
-    std::memset(line, ' ', sizeof line);
+    // 5. The field right to left in a line of blanks: N's digits with the
+    //    point d from the right, the sign.
+    char line[128];  // N has at most 39 digits and 39 zeros; 64 blanks in front
+    std::memcpy(line, BLANKS, 64);
+    std::memcpy(line + 64, BLANKS, 64);
     char* const end = line + sizeof line;
-    Text t{end, d};
-    if (n.q != 0) {
-        for (int i = 0; i < n.zeros; ++i) t.put(0);
-        put_u128(t, n.q);
-    }
-    const bool negative = sign && t.digits > 0;  // "-" only in front of a nonzero digit
-    while (t.digits <= d) t.put(0);
-
-    // 5. Does it fit? The zero before the point of a value below one gives
-    //    way only when nothing else does.
-    const int len = (negative ? 1 : 0) + t.digits + 1;
-    if (len > w) {
-        const bool below_one = t.digits == d + 1 && *t.start == '0';
-        if (!below_one || len - 1 > w) {
-            fill_stars(out, w);
-            return;
-        }
-        *t.start++ = ' ';
-    }
-    if (negative) *--t.start = '-';
-    std::memcpy(out, end - w, static_cast<std::size_t>(w));
+    lay_out(out, put_fixed(end, n, d), end, sign && n.q != 0, w);
 }
 
 void render_int(char* out, std::int32_t v, int w) {
-    // The digits right to left in a line of spaces as wide as a field can be.
-    char line[MAX_FIELD_WIDTH];
+    char line[MAX_FIELD_WIDTH + 16];
     std::memset(line, ' ', sizeof line);
     char* const end = line + sizeof line;
-    Text t{end, -1};
-    put_u64(t, v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v));
-    if (t.digits == 0) t.put(0);
-    if (v < 0) *--t.start = '-';
-    const int n = static_cast<int>(end - t.start);
-    if (n > w) fill_stars(out, w);
-    else if (w <= MAX_FIELD_WIDTH) std::memcpy(out, end - w, static_cast<std::size_t>(w));
-    else right_justify(out, w, t.start, n);
+    const std::uint32_t magnitude = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+    char* p = put_digits(end, magnitude);
+    if (v < 0) *--p = '-';
+    if (end - p > w) return fill_stars(out, w);
+    copy_field(out, end - w, w);
 }
 
 }  // namespace reachtab::rt

@@ -323,8 +323,10 @@ void end_record(int unit, int used) {
     Unit& u = units[unit];
     u.len += static_cast<std::size_t>(used);
     u.written = 1;
+    // The handlers run on this thread: ordering against them needs no
+    // fence instruction, only that the compiler keep the order.
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    u.committed.store(u.len);
+    u.committed.store(u.len, std::memory_order_relaxed);
     if (u.interactive) flush_unit(unit);
 }
 
