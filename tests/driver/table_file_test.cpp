@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <string>
@@ -128,6 +129,21 @@ TEST(TableFile, ReadOnlyTableFileEndsTheRunAtTheFirstBlock) {
     struct stat st {};
     ASSERT_EQ(::stat(scratch.path("tables.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+// A table file that refuses the data (a full disk) is a failure, not a
+// quiet success: the run reports the system's error and ends abnormally.
+TEST(TableFile, FullDiskIsReportedNotPassedOver) {
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+    Scratch scratch;
+    scratch.write("reach.txt", worked_line(1));
+
+    Result r = run_program(scratch, {.stdin_bytes = "reach.txt\n/dev/full\n"});
+
+    ASSERT_TRUE(r.died_of(SIGABRT)) << describe(r);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "close: No space left on device");
+    EXPECT_NE(r.err.find("apparent state: unit 7 named /dev/full\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, questions(1, 1) + std::string(CAPTION) + worked_echo(1));
 }
 
 }  // namespace
