@@ -142,11 +142,7 @@ void reach_rows(benchmark::State& state) {
     for (auto _ : state) {
         const ReachRecord* reach = &all[i];
         benchmark::DoNotOptimize(reach);
-        ReachGeometry geometry;
-        ReachTable table;
-        float DEPTH = 0;
-        reachtab::compute_in_bank_rows(*reach, geometry, DEPTH, table);
-        reachtab::compute_above_bank_rows(*reach, geometry, DEPTH, table);
+        ReachTable table = reachtab::compute_table(*reach);
         benchmark::DoNotOptimize(table);
         i = (i + 1) & LINE_MASK;
     }

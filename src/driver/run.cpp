@@ -14,15 +14,6 @@ namespace {
 constexpr int input = 8;   // unit of the reach file
 constexpr int output = 7;  // unit of the table file
 
-void produce_table(const ReachRecord& reach) {
-    ReachGeometry geometry;
-    ReachTable table;
-    float DEPTH = 0;
-    compute_in_bank_rows(reach, geometry, DEPTH, table);
-    compute_above_bank_rows(reach, geometry, DEPTH, table);
-    write_reach_block(output, table);
-}
-
 // A line that does not convert ends the run through the fatal-error report,
 // the first line included: a header or a typo must not pass for success.
 int next_reach(ReachRecord& reach) {
@@ -42,7 +33,7 @@ void run() {
     echo_caption();
     echo_reach(reach);
     for (;;) {
-        produce_table(reach);
+        write_reach_block(output, compute_table(reach));
         if (next_reach(reach) != 0) return;
         echo_reach(reach);
     }

@@ -55,4 +55,13 @@ void compute_above_bank_rows(const ReachRecord& r, ReachGeometry& g, float DEPTH
     }
 }
 
+ReachTable compute_table(const ReachRecord& reach) {
+    ReachGeometry geometry;
+    ReachTable table;
+    float DEPTH = 0;
+    compute_in_bank_rows(reach, geometry, DEPTH, table);
+    compute_above_bank_rows(reach, geometry, DEPTH, table);
+    return table;
+}
+
 }  // namespace reachtab

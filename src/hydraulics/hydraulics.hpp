@@ -20,4 +20,7 @@ void compute_in_bank_rows(const ReachRecord& reach, ReachGeometry& geometry, flo
 // wedges, each with its own share of the discharge.
 void compute_above_bank_rows(const ReachRecord& reach, ReachGeometry& geometry, float DEPTH, ReachTable& table);
 
+// The reach's whole table: the rows within the channel, then those above.
+ReachTable compute_table(const ReachRecord& reach);
+
 }  // namespace reachtab

@@ -14,14 +14,7 @@ namespace {
 // feet wide at the bed and 40 at its bank-full height of 3 feet.
 constexpr ReachRecord EXAMPLE{1, 1.5f, 820.0f, 790.0f, 20.0f, 40.0f, 3.0f, 0.05f, 1.0f, 1.0f};
 
-ReachTable table_of(const ReachRecord& r) {
-    ReachGeometry g;
-    ReachTable t;
-    float DEPTH = 0;
-    compute_in_bank_rows(r, g, DEPTH, t);
-    compute_above_bank_rows(r, g, DEPTH, t);
-    return t;
-}
+ReachTable table_of(const ReachRecord& r) { return compute_table(r); }
 
 // Acres of a strip `width` feet wide along the reach.
 double acres(double width, double miles) { return width * miles * 5280 / 43560; }

@@ -36,11 +36,7 @@ std::vector<std::string> block_lines(const ReachTable& table) {
 TEST(Block, WideValuesAndReachNumbersTurnToStars) {
     // A steep, wide reach: its deepest rows carry ten million cfs and more.
     ReachRecord r{12345, 1.0f, 1000.0f, 0.0f, 3000.0f, 3000.0f, 20.0f, 0.05f, 1.0f, 1.0f};
-    ReachGeometry g;
-    ReachTable t;
-    float DEPTH = 0;
-    compute_in_bank_rows(r, g, DEPTH, t);
-    compute_above_bank_rows(r, g, DEPTH, t);
+    ReachTable t = compute_table(r);
     ASSERT_GE(t.rows[17].DISCH, 1e7f);
 
     std::vector<std::string> lines = block_lines(t);
