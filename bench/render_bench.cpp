@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <random>
 
-#include "../tests/runtime/render_reference.hpp"
+#include "runtime/render_reference.hpp"
 #include "runtime/render.hpp"
 
 namespace {

@@ -11,6 +11,9 @@
 namespace reachtab::rt {
 
 void write_record(int unit, const Format& format, std::initializer_list<Value> values) {
+    // The format and the values are written side by side in the code; a
+    // mismatch is a programming error that any test run catches.
+    if (values.size() != static_cast<std::size_t>(format.fields)) std::abort();
     begin_transfer(unit, false, Access::SEQUENTIAL, format.text);
     char* const start = begin_record(unit, format.max_chars);
     char* p = start;
@@ -35,9 +38,7 @@ void write_record(int unit, const Format& format, std::initializer_list<Value> v
                 break;
             case EditKind::INT:
             case EditKind::REAL:
-                // The format and the values are written side by side in the
-                // code; a mismatch is a programming error caught by any test.
-                if (v == values.end() || v->is_int != (e.kind == EditKind::INT)) std::abort();
+                if (v->is_int != (e.kind == EditKind::INT)) std::abort();
                 if (v->is_int)
                     render_int(p, v->i, e.w);
                 else
@@ -55,6 +56,7 @@ void write_record(int unit, const Format& format, std::initializer_list<Value> v
 }
 
 int read_record(int unit, const Format& format, std::initializer_list<Target> targets) {
+    if (targets.size() != static_cast<std::size_t>(format.fields)) std::abort();
     begin_transfer(unit, true, Access::SEQUENTIAL, format.text);
     char line[512];
     int length = 0;
@@ -79,7 +81,6 @@ int read_record(int unit, const Format& format, std::initializer_list<Target> ta
             pos += e.w;
         }
         std::string_view field(line + begin, static_cast<std::size_t>(end - begin));
-        if (t == targets.end()) std::abort();
         int status = t->i != nullptr ? convert_int_field(field, *t->i) : convert_real_field(field, *t->r);
         if (status != 0) return status;
         ++t;

@@ -4,7 +4,8 @@
 // N = |v| × 10^d rounded to an integer (exact ties to even, as "%#.*f" rounds
 // the exact binary value) and N's digits with a point d from the right.
 // Writing 10^d as 5^d × 2^d lets the power of two join the float's exponent,
-// so N comes out of one product and one shift, exactly.
+// so N comes out of one product and one shift, exactly. Table fields, with
+// at most three decimals and values below a million, need only 32 bits.
 #include "runtime/render.hpp"
 
 #include <array>
@@ -189,42 +190,22 @@ void render_narrow(char* out, bool sign, std::uint32_t m, int shift, int w, int 
     lay_out(out, first, end, sign && nonzero, w);
 }
 
-}  // namespace
-
-void render_real(char* out, float v, int w, int d) {
-    // 1. Split the float into its sign and |v| = m × 2^e.
-    const auto bits = std::bit_cast<std::uint32_t>(v);
-    const bool sign = (bits >> 31) != 0;
-    const int biased = static_cast<int>(bits >> 23) & 0xff;
-    const std::uint32_t fraction = bits & 0x7fffff;
-    if (biased == 0xff) {
-        // Infinities and NaNs as "%#.*f" spells them.
-        const char* name = fraction != 0 ? (sign ? "-nan" : "nan") : (sign ? "-inf" : "inf");
-        const auto n = std::strlen(name);
-        char line[64];
-        std::memcpy(line, BLANKS, sizeof line);
-        char* const end = line + sizeof line;
-        std::memcpy(end - n, name, n);
-        return lay_out(out, end - n, end, false, w);
-    }
-    const std::uint32_t m = biased != 0 ? fraction | 0x800000u : fraction;
-    const int e = (biased != 0 ? biased : 1) - 150;
-
-    // 2. The common case, in 32 bits.
-    if (d <= 3 && e < -d) return render_narrow(out, sign, m, -e - d, w, d);
-
-    // 3. Far too large for the field: |v| >= 2^E, which has floor(E log10 2) + 1
+// Everything else: more decimals, values of a million and more, values
+// whose binary point lies within the decimals, in 128-bit arithmetic. Kept
+// out of line so the common case does not pay for its registers.
+[[gnu::noinline]] void render_wide(char* out, bool sign, std::uint32_t m, int e, int w, int d) {
+    // 1. Far too large for the field: |v| >= 2^E, which has floor(E log10 2) + 1
     //    integer digits; 1233 / 4096 is just below log10 2, so this never
-    //    overestimates. Values near the limit are settled exactly in step 5.
+    //    overestimates. Values near the limit are settled exactly in step 3.
     if (m != 0) {
         const int E = e + std::bit_width(m) - 1;
         if (E >= 0 && ((E * 1233) >> 12) + 1 > w - d - 1) return fill_stars(out, w);
     }
 
-    // 4. N = |v| × 10^d, rounded.
+    // 2. N = |v| × 10^d, rounded.
     const Scaled n = scale(m, e, d);
 
-    // 5. The field right to left in a line of blanks: N's digits with the
+    // 3. The field right to left in a line of blanks: N's digits with the
     //    point d from the right, the sign.
     char line[128];  // N has at most 39 digits and 39 zeros; 64 blanks in front
     std::memcpy(line, BLANKS, 64);
@@ -233,9 +214,38 @@ void render_real(char* out, float v, int w, int d) {
     lay_out(out, put_fixed(end, n, d), end, sign && n.q != 0, w);
 }
 
+// Infinities and NaNs as "%#.*f" spells them.
+[[gnu::noinline]] void render_name(char* out, bool sign, bool nan, int w) {
+    const char* name = nan ? (sign ? "-nan" : "nan") : (sign ? "-inf" : "inf");
+    const auto n = std::strlen(name);
+    char line[64];
+    std::memcpy(line, BLANKS, sizeof line);
+    char* const end = line + sizeof line;
+    std::memcpy(end - n, name, n);
+    lay_out(out, end - n, end, false, w);
+}
+
+}  // namespace
+
+void render_real(char* out, float v, int w, int d) {
+    // 1. Split the float into its sign and |v| = m × 2^e.
+    const auto bits = std::bit_cast<std::uint32_t>(v);
+    const bool sign = (bits >> 31) != 0;
+    const int biased = static_cast<int>(bits >> 23) & 0xff;
+    const std::uint32_t fraction = bits & 0x7fffff;
+    if (biased == 0xff) return render_name(out, sign, fraction != 0, w);
+    const std::uint32_t m = biased != 0 ? fraction | 0x800000u : fraction;
+    const int e = (biased != 0 ? biased : 1) - 150;
+
+    // 2. The common case, in 32 bits; the rest in 128.
+    if (d <= 3 && e < -d) return render_narrow(out, sign, m, -e - d, w, d);
+
+    return render_wide(out, sign, m, e, w, d);
+}
+
 void render_int(char* out, std::int32_t v, int w) {
-    char line[MAX_FIELD_WIDTH + 16];
-    std::memset(line, ' ', sizeof line);
+    char line[64];  // an int32 has at most 11 characters; w is at most 40
+    std::memcpy(line, BLANKS, sizeof line);
     char* const end = line + sizeof line;
     const std::uint32_t magnitude = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
     char* p = put_digits(end, magnitude);
