@@ -162,8 +162,7 @@ void lay_out(char* out, char* first, char* end, bool negative, int w) {
 // than that, so N = m × 5^d / 2^shift with m × 5^d < 2^31: 32-bit work.
 void render_narrow(char* out, bool sign, std::uint32_t m, int shift, int w, int d) {
     // 1. N rounded, half to even; a shift of 32 or more leaves less than a half.
-    constexpr std::uint32_t POW5_32[4] = {1, 5, 25, 125};
-    const std::uint32_t p = m * POW5_32[d];
+    const std::uint32_t p = m * static_cast<std::uint32_t>(POW5[d]);
     std::uint32_t q = 0;
     if (shift < 32) {
         q = p >> shift;
