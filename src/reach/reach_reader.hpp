@@ -1,6 +1,8 @@
 // Reading of reach lines into reach records.
 #pragma once
 
+#include <string_view>
+
 #include "common/types.hpp"
 
 namespace reachtab {
@@ -11,5 +13,9 @@ namespace reachtab {
 // a positive error when a field does not convert (then `reach` may hold
 // some of the line's fields).
 int read_reach(int unit, ReachRecord& reach);
+
+// Converts one reach line, without its line end, as read_reach does: 0, or
+// the error of the first field that does not convert.
+int convert_reach_line(std::string_view line, ReachRecord& reach);
 
 }  // namespace reachtab

@@ -56,31 +56,37 @@ void write_record(int unit, const Format& format, std::initializer_list<Value> v
 }
 
 int read_record(int unit, const Format& format, std::initializer_list<Target> targets) {
-    if (targets.size() != static_cast<std::size_t>(format.fields)) std::abort();
     begin_transfer(unit, true, Access::SEQUENTIAL, format.text);
+    // Fields never reach past the format's width, commas or not, so the
+    // rest of a longer line is never looked at.
     char line[512];
     int length = 0;
     const int keep = format.max_chars < static_cast<int>(sizeof line) ? format.max_chars : static_cast<int>(sizeof line);
     if (int status = read_line(unit, line, keep, length)) return status;
-    int pos = 0;
+    return convert_record(std::string_view(line, static_cast<std::size_t>(length)), format, targets);
+}
+
+int convert_record(std::string_view line, const Format& format, std::initializer_list<Target> targets) {
+    if (targets.size() != static_cast<std::size_t>(format.fields)) std::abort();
+    const std::size_t length = line.size();
+    std::size_t pos = 0;
     const Target* t = targets.begin();
     for (int k = 0; k < format.count; ++k) {
         const Edit& e = format.edits[k];
         if (e.kind != EditKind::INT && e.kind != EditKind::REAL) {
             // Reading formats are made of fields; blanks and literals skip columns.
-            pos += e.kind == EditKind::BLANKS ? e.w : e.len;
+            pos += e.kind == EditKind::BLANKS ? static_cast<std::size_t>(e.w) : e.len;
             continue;
         }
-        int begin = pos < length ? pos : length;
-        int end = pos + e.w < length ? pos + e.w : length;
-        const void* comma = std::memchr(line + begin, ',', static_cast<std::size_t>(end - begin));
-        if (comma != nullptr) {
-            end = static_cast<int>(static_cast<const char*>(comma) - line);
-            pos = end + 1;
+        const std::size_t begin = pos < length ? pos : length;
+        std::size_t end = pos + e.w < length ? pos + e.w : length;
+        std::string_view field = line.substr(begin, end - begin);
+        if (std::size_t comma = field.find(','); comma != std::string_view::npos) {
+            field = field.substr(0, comma);
+            pos = begin + comma + 1;
         } else {
             pos += e.w;
         }
-        std::string_view field(line + begin, static_cast<std::size_t>(end - begin));
         int status = t->i != nullptr ? convert_int_field(field, *t->i) : convert_real_field(field, *t->r);
         if (status != 0) return status;
         ++t;

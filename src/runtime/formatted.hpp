@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 
 #include "runtime/format.hpp"
 
@@ -34,5 +35,8 @@ constexpr Target real_target(float& v) { return {nullptr, &v}; }
 // field beyond the end of the line is zero. Returns 0, END_OF_FILE when no
 // line is left, or the error of the first field that does not convert.
 int read_record(int unit, const Format& format, std::initializer_list<Target> targets);
+
+// The conversion step of read_record, on a line already in memory.
+int convert_record(std::string_view line, const Format& format, std::initializer_list<Target> targets);
 
 }  // namespace reachtab::rt

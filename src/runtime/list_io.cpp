@@ -12,20 +12,23 @@ constexpr std::string_view LIST_IO = "list io";
 
 // The next character, with a carriage return in front of a line feed taken
 // as part of the line end.
-int next(int unit) {
-    int c = read_char(unit);
+int next(const CharSource& in) {
+    int c = in.get(in.state);
     if (c != '\r') return c;
-    int d = read_char(unit);
+    int d = in.get(in.state);
     if (d == '\n') return '\n';
-    unget_char(unit);
+    if (d != END_OF_FILE) in.unget(in.state);
     return c;
 }
 
 bool ends_word(int c) { return c == ' ' || c == '\t' || c == ',' || c == '\n' || c == END_OF_FILE; }
 
-void discard_rest_of_line(int unit, int c) {
-    while (c != '\n' && c != END_OF_FILE) c = next(unit);
+void discard_rest_of_line(const CharSource& in, int c) {
+    while (c != '\n' && c != END_OF_FILE) c = next(in);
 }
+
+int unit_get(void* unit) { return read_char(*static_cast<int*>(unit)); }
+void unit_unget(void* unit) { unget_char(*static_cast<int*>(unit)); }
 
 }  // namespace
 
@@ -39,57 +42,62 @@ void write_list_line(int unit, std::string_view text) {
     flush_unit(unit);
 }
 
-void read_list_value(int unit, std::string& value) {
-    flush_unit(CONSOLE_OUT);
-    begin_transfer(unit, true, Access::DIRECT, LIST_IO);
-    if (at_end(unit)) fatal("read start", END_OF_FILE);
-
-    int c = next(unit);
-    while (c == ' ' || c == '\t' || c == '\n') c = next(unit);
-    if (c == END_OF_FILE) fatal("list in", END_OF_FILE);
+ListRead scan_list_value(const CharSource& in, std::string& value) {
+    int c = next(in);
+    while (c == ' ' || c == '\t' || c == '\n') c = next(in);
+    if (c == END_OF_FILE) return ListRead::END_BEFORE_VALUE;
 
     std::string word;
     if (c >= '0' && c <= '9') {
         while (c >= '0' && c <= '9') {
             word += static_cast<char>(c);
-            c = next(unit);
+            c = next(in);
         }
         if (c == '*') {
             // A repeat count; what follows it is the value.
             word.clear();
-            c = next(unit);
+            c = next(in);
             if (ends_word(c)) {
-                discard_rest_of_line(unit, c);
-                return;
+                discard_rest_of_line(in, c);
+                return ListRead::NO_VALUE;
             }
         }
     }
     if (word.empty() && c == ',') {
-        discard_rest_of_line(unit, c);
-        return;
+        discard_rest_of_line(in, c);
+        return ListRead::NO_VALUE;
     }
     if (word.empty() && (c == '\'' || c == '"')) {
         const int quote = c;
         for (;;) {
-            c = next(unit);
-            if (c == END_OF_FILE) return;  // never closed: no value
+            c = next(in);
+            if (c == END_OF_FILE) return ListRead::NO_VALUE;  // never closed
             if (c == '\n') continue;
             if (c == quote) {
-                c = next(unit);
+                c = next(in);
                 if (c != quote) break;
             }
             word += static_cast<char>(c);
         }
         value = word;
-        discard_rest_of_line(unit, c);
-        return;
+        discard_rest_of_line(in, c);
+        return ListRead::VALUE;
     }
     while (!ends_word(c)) {
         word += static_cast<char>(c);
-        c = next(unit);
+        c = next(in);
     }
     value = word;
-    discard_rest_of_line(unit, c);
+    discard_rest_of_line(in, c);
+    return ListRead::VALUE;
+}
+
+void read_list_value(int unit, std::string& value) {
+    flush_unit(CONSOLE_OUT);
+    begin_transfer(unit, true, Access::DIRECT, LIST_IO);
+    if (at_end(unit)) fatal("read start", END_OF_FILE);
+    const CharSource console{unit_get, unit_unget, &unit};
+    if (scan_list_value(console, value) == ListRead::END_BEFORE_VALUE) fatal("list in", END_OF_FILE);
 }
 
 }  // namespace reachtab::rt

@@ -24,4 +24,19 @@ void write_list_line(int unit, std::string_view text);
 // another read after the input has ended is a fatal "read start" error.
 void read_list_value(int unit, std::string& value);
 
+// Where the characters of an answer come from: `get` gives the next one as
+// an unsigned char, or END_OF_FILE; `unget` gives back the last one got.
+struct CharSource {
+    int (*get)(void* state);
+    void (*unget)(void* state);
+    void* state;
+};
+
+enum class ListRead { VALUE, NO_VALUE, END_BEFORE_VALUE };
+
+// The scanning behind read_list_value, over any source: reads one value
+// into `value` and the rest of its line, or finds a null value, or the end
+// of the input before any value.
+ListRead scan_list_value(const CharSource& in, std::string& value);
+
 }  // namespace reachtab::rt
