@@ -36,6 +36,10 @@ struct Unit {
     std::atomic<std::size_t> committed{0};
     std::atomic<std::uint64_t> flushed{0};
     volatile std::sig_atomic_t written = 0;
+    // For a unit whose records come in groups (a reach's block): the file
+    // offset at which the last complete group ends.
+    volatile std::sig_atomic_t grouped = 0;
+    std::atomic<std::uint64_t> settled{0};
 
     // Input.
     char* in = nullptr;
@@ -168,10 +172,19 @@ extern "C" void on_signal(int sig) {
     for (Unit& u : units) {
         if (!u.open) continue;
         if (u.out != nullptr) {
+            const std::uint64_t flushed = u.flushed.load();
+            std::size_t keep = u.committed.load();
+            // A group interrupted half-way is not kept: what of it is still
+            // in the buffer stays there, and what already went out is cut.
+            if (u.grouped) {
+                const std::uint64_t settled = u.settled.load();
+                keep = settled > flushed ? static_cast<std::size_t>(settled - flushed) : 0;
+            }
             std::size_t done = 0;
-            write_all(u.fd, u.out, u.committed.load(), done);
-            if (u.written && u.regular && !u.console)
-                (void)::ftruncate(u.fd, static_cast<off_t>(u.flushed.load() + done));
+            write_all(u.fd, u.out, keep, done);
+            std::uint64_t end = flushed + done;
+            if (u.grouped && u.settled.load() < end) end = u.settled.load();
+            if (u.written && u.regular && !u.console) (void)::ftruncate(u.fd, static_cast<off_t>(end));
         }
         if (!u.console) ::close(u.fd);
     }
@@ -191,6 +204,8 @@ void connect(Unit& u, int fd, bool readable, bool writable, std::string_view nam
     u.committed.store(0);
     u.flushed.store(0);
     u.written = 0;
+    u.grouped = 0;
+    u.settled.store(0);
     u.in_len = u.in_pos = 0;
     u.eof = false;
     u.can_unget = false;
@@ -330,6 +345,13 @@ void end_record(int unit, int used) {
     if (u.interactive) flush_unit(unit);
 }
 
+void end_group(int unit) {
+    Unit& u = units[unit];
+    u.settled.store(u.flushed.load() + u.committed.load(), std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    u.grouped = 1;
+}
+
 void flush_unit(int unit) {
     Unit& u = units[unit];
     if (!u.open || u.out == nullptr || u.committed.load() == 0) return;
@@ -341,7 +363,8 @@ int read_line(int unit, char* line, int max_chars, int& length) {
     const std::size_t keep = static_cast<std::size_t>(max_chars);
     std::size_t stored = 0;
     std::size_t total = 0;  // characters of the line so far, kept or not
-    bool something = false;  // a character other than blank or carriage return
+    int marks = 0;           // characters other than blanks, counted up to two
+    char last_char = '\0';   // of the line so far
     for (;;) {
         if (u.in_pos == u.in_len) {
             if (u.eof) break;
@@ -357,7 +380,8 @@ int read_line(int unit, char* line, int max_chars, int& length) {
             std::memcpy(line + stored, p, k);
             stored += k;
         }
-        for (std::size_t i = 0; i < take && !something; ++i) something = p[i] != ' ' && p[i] != '\r';
+        for (std::size_t i = 0; i < take && marks < 2; ++i) marks += p[i] != ' ';
+        if (take > 0) last_char = p[take - 1];
         total += take;
         u.in_pos += take;
         if (nl != nullptr) {
@@ -368,8 +392,9 @@ int read_line(int unit, char* line, int max_chars, int& length) {
         }
     }
     // The end of the file: a last piece without a line end is a line when it
-    // holds more than blanks.
-    if (!something) return END_OF_FILE;
+    // holds more than blanks, a carriage return at its very end being the
+    // remains of a line end.
+    if (marks <= (last_char == '\r' ? 1 : 0)) return END_OF_FILE;
     if (stored == total && stored > 0 && line[stored - 1] == '\r') --stored;
     length = static_cast<int>(stored);
     return 0;

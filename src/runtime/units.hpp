@@ -4,7 +4,8 @@
 // opens its files under numbers of its own. Output goes through a buffer per
 // unit; a record (one line) counts as written once it is complete, and every
 // complete record reaches its file however the run ends: normally, through a
-// fatal I/O error, or through a signal.
+// fatal I/O error, or through a signal (which keeps only whole groups of a
+// unit that marks them).
 #pragma once
 
 #include <cstdint>
@@ -53,6 +54,12 @@ void begin_transfer(int unit, bool reading, Access access, std::string_view form
 // Writing to a unit that is not open for writing is a fatal error.
 char* begin_record(int unit, int max_chars);
 void end_record(int unit, int used);
+
+// Marks the end of a group of records that only make sense together (a
+// reach's block). When a signal ends the run, such a unit keeps whole groups
+// only: the records of an unfinished group are left out of its file, and a
+// regular file is cut behind the last complete group.
+void end_group(int unit);
 
 // Writes every complete record of the unit to its file.
 void flush_unit(int unit);

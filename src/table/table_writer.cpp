@@ -2,6 +2,7 @@
 
 #include "common/formats.hpp"
 #include "runtime/formatted.hpp"
+#include "runtime/units.hpp"
 
 namespace reachtab {
 
@@ -29,6 +30,8 @@ void write_reach_block(int unit, const ReachTable& table) {
                          {real_value(row.DEPTH), real_value(row.AREA), real_value(row.VOLUME),
                           real_value(row.DISCH), real_value(row.FLO_THRU)});
     rt::write_record(unit, CLOSING, {rt::int_value(table.RCH)});
+    // A run interrupted half-way through a block leaves none of it behind.
+    rt::end_group(unit);
 }
 
 }  // namespace reachtab

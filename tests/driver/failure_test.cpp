@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,13 +60,18 @@ TEST(Failure, LineThatDoesNotConvertEndsTheRunWithTheFmtReport) {
         {"two decimal points", "    2     1.5  82.0.0   790.0\n", 1},
         {"a bad third line after two good ones", "    3     1.5   820.0   790.0       x\n", 2},
         {"a bad last line without a line end", "    3     1.5   820.0   790.0       x", 2},
+        {"a carriage return inside a last piece of blanks", "   \r   ", 2},
+        // Enough blocks to pass through the table file's buffer many times.
+        {"a bad line after 5000 good ones", "    3     1.5   820.0   790.0       x\n", 5000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Scratch scratch;
         std::string reaches;
         for (int k = 1; k <= c.good_before; ++k) reaches += worked_line(k);
-        scratch.write("reach.txt", reaches + c.bad_line + worked_line(9));
+        // A good line after the bad one, unless the bad one is the last piece.
+        const bool last = c.bad_line.back() != '\n';
+        scratch.write("reach.txt", reaches + c.bad_line + (last ? "" : worked_line(9)));
         scratch.write("tables.txt", OLD_TABLE);
 
         Result r = run_program(scratch, {.stdin_bytes = "reach.txt\ntables.txt\n"});
@@ -130,27 +136,36 @@ TEST(Failure, EndOfConsoleInputEndsTheRunWithAReport) {
     }
 }
 
-// The signal comes while the program waits for the third reach line, the
-// first two being done and a piece of the third already there.
+// The signal comes while the program waits for the next reach line, the
+// reaches before it being done and a piece of the next already there. A
+// long run has sent most of its blocks to the file before the signal, the
+// rest are still in the buffer; an older, longer table file must be cut
+// behind the last complete block.
 TEST(Failure, SignalDuringTheReachLoopEndsTheRunWithCompleteBlocks) {
     const struct {
         int sig;
         const char* message;
         bool abnormal;  // ends by SIGABRT, else with status 1
+        int reaches;    // read before the signal
     } cases[] = {
-        {SIGINT, "Interrupt\n", false},
-        {SIGTERM, "Killed\n", false},
-        {SIGFPE, "Floating Exception\n", true},
-        {SIGABRT, "IOT Trap\n", true},
+        {SIGINT, "Interrupt\n", false, 2},
+        {SIGTERM, "Killed\n", false, 2},
+        {SIGFPE, "Floating Exception\n", true, 2},
+        {SIGABRT, "IOT Trap\n", true, 2},
+        {SIGINT, "Interrupt\n", false, 2000},
+        {SIGTERM, "Killed\n", false, 2000},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(std::string(c.message) + std::to_string(c.reaches) + " reaches");
+        const std::string blocks = blocks_of(1, c.reaches);
         Scratch scratch;
-        scratch.write("tables.txt", OLD_TABLE);
+        scratch.write("tables.txt", std::string(blocks.size() + 100000, 'x') + "\n");
         ReachFifo fifo(scratch, "reach.fifo");
         Program program(scratch, {.stdin_bytes = "reach.fifo\ntables.txt\n"});
         ASSERT_TRUE(fifo.connect());
-        fifo.write(worked_line(1) + worked_line(2) + "    3     1.5");
+        std::string reaches;
+        for (int k = 1; k <= c.reaches; ++k) reaches += worked_line(k);
+        fifo.write(reaches + "    3     1.5");
         ASSERT_TRUE(fifo.wait_consumed());
 
         program.send(c.sig);
@@ -162,8 +177,42 @@ TEST(Failure, SignalDuringTheReachLoopEndsTheRunWithCompleteBlocks) {
             ASSERT_TRUE(r.ended_normally(1)) << describe(r);
         }
         EXPECT_EQ(r.err, c.message);
-        EXPECT_EQ(r.out, questions(1, 1) + std::string(CAPTION) + echoes_of(1, 2));
-        EXPECT_EQ(scratch.read("tables.txt"), blocks_of(1, 2));
+        EXPECT_EQ(r.out, questions(1, 1) + std::string(CAPTION) + echoes_of(1, c.reaches));
+        EXPECT_TRUE(scratch.read("tables.txt") == blocks) << "the table file is not the " << c.reaches << " blocks";
+    }
+}
+
+// An interrupt may come at any moment of a long run: while a block is being
+// laid out, while the table file's buffer goes out, while a line is read.
+// Whatever the moment, the table file ends behind the last whole block,
+// that of the last reach echoed or of the one before it.
+TEST(Failure, InterruptAtAnyMomentLeavesOnlyWholeBlocks) {
+    std::string reaches;
+    for (int k = 0; k < 30000; ++k) reaches += worked_line(1 + k % 9999);
+    const std::size_t block_size = WORKED_BLOCK.size();
+    std::mt19937 random(20261222);
+    for (int trial = 0; trial < 20; ++trial) {
+        const milliseconds delay{std::uniform_int_distribution<int>(5, 60)(random)};
+        SCOPED_TRACE("interrupt after " + std::to_string(delay.count()) + " ms");
+        Scratch scratch;
+        scratch.write("reach.txt", reaches);
+        Program program(scratch, {.stdin_bytes = "reach.txt\ntables.txt\n"});
+        program.run_for(delay);
+
+        program.send(SIGINT);
+        Result r = program.wait();
+
+        if (r.ended_normally(0)) continue;  // finished before the interrupt
+        ASSERT_TRUE(r.ended_normally(1)) << describe(r);
+        EXPECT_EQ(r.err, "Interrupt\n");
+        const std::size_t echoed = lines_of(r.out).size() < 4 ? 0 : lines_of(r.out).size() - 4;
+        const std::string table = scratch.read("tables.txt");
+        ASSERT_EQ(table.size() % block_size, 0u) << "the table file ends inside a block";
+        const std::size_t blocks = table.size() / block_size;
+        EXPECT_TRUE(blocks == echoed || blocks + 1 == echoed) << blocks << " blocks, " << echoed << " reaches echoed";
+        std::string expected;
+        for (std::size_t k = 0; k < blocks; ++k) expected += worked_block(1 + static_cast<int>(k % 9999));
+        EXPECT_TRUE(table == expected) << "the table file is not the first " << blocks << " blocks";
     }
 }
 

@@ -99,6 +99,9 @@ TEST(ReachFile, LinesAreReadByColumnsAndEveryReachIsEchoedAndTabled) {
         {"a short last piece without a line end is a reach", worked_line(1) + "    2",
          {worked(1), other("     2   0.000     0.0     0.0" + ZEROS_AFTER_ELDN, 2)}},
         {"a last piece of blanks without a line end is the end", worked_line(1) + "        ", {worked(1)}},
+        {"a last piece of blanks and a carriage return is the end", worked_line(1) + "     \r", {worked(1)}},
+        {"a last line ending in a carriage return alone is a reach",
+         worked_line(1) + without_line_end(worked_line(2)) + "\r", {worked(1), worked(2)}},
         {"three reaches", worked_line(7) + worked_line(8) + worked_line(9), {worked(7), worked(8), worked(9)}},
     };
     for (const ReachFileCase& c : cases) {

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -336,6 +335,11 @@ bool Program::wait_for_output(std::string_view text, milliseconds timeout) {
         pump(milliseconds{10});
     }
     return true;
+}
+
+void Program::run_for(milliseconds duration) {
+    const auto until = std::chrono::steady_clock::now() + duration;
+    while (stdout_fd_ >= 0 && std::chrono::steady_clock::now() < until) pump(milliseconds{1});
 }
 
 Result Program::wait() {

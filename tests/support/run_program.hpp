@@ -93,6 +93,9 @@ public:
     void close_stdin();
     // Reads console output until it holds `text`; false at the timeout.
     bool wait_for_output(std::string_view text, milliseconds timeout = milliseconds{5000});
+    // Lets the program run for `duration`, taking its console output so
+    // that it never waits on a full pipe.
+    void run_for(milliseconds duration);
     // Closes console input once it is written, collects everything until
     // the program ends (killing it at the run's timeout).
     Result wait();
