@@ -1,5 +1,6 @@
 #include "runtime/list_io.hpp"
 
+#include <climits>
 #include <cstring>
 
 #include "runtime/units.hpp"
@@ -9,6 +10,14 @@ namespace reachtab::rt {
 namespace {
 
 constexpr std::string_view LIST_IO = "list io";
+
+// No file can be opened under a name this long, so a longer answer (a file
+// piped in by mistake) is kept only this far instead of growing without end.
+constexpr std::size_t KEPT_CHARS = PATH_MAX + 1;
+
+void keep(std::string& word, int c) {
+    if (word.size() < KEPT_CHARS) word += static_cast<char>(c);
+}
 
 // The next character, with a carriage return in front of a line feed taken
 // as part of the line end.
@@ -50,7 +59,7 @@ ListRead scan_list_value(const CharSource& in, std::string& value) {
     std::string word;
     if (c >= '0' && c <= '9') {
         while (c >= '0' && c <= '9') {
-            word += static_cast<char>(c);
+            keep(word, c);
             c = next(in);
         }
         if (c == '*') {
@@ -77,14 +86,14 @@ ListRead scan_list_value(const CharSource& in, std::string& value) {
                 c = next(in);
                 if (c != quote) break;
             }
-            word += static_cast<char>(c);
+            keep(word, c);
         }
         value = word;
         discard_rest_of_line(in, c);
         return ListRead::VALUE;
     }
     while (!ends_word(c)) {
-        word += static_cast<char>(c);
+        keep(word, c);
         c = next(in);
     }
     value = word;

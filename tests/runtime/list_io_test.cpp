@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -63,6 +64,10 @@ TEST(ListAnswer, ReadsNamesAsTheDialogNeedsThem) {
         {"carriage return belongs to the line end", "reach.txt\r\n'a b'\r\nc\r\n", {"reach.txt", "a b", "c"}},
         {"a name longer than 80 characters is whole", std::string(200, 'n') + "\n", {std::string(200, 'n')}},
         {"last answer without a line end", "x\nreach.txt", {"x", "reach.txt"}},
+        // No file opens under such a name; memory must not grow with it.
+        {"an answer of megabytes is kept only past the path limit",
+         std::string(3'000'000, 'n') + "\n'" + std::string(3'000'000, 'q') + "'\n" + std::string(3'000'000, '7') + "\nx\n",
+         {std::string(PATH_MAX + 1, 'n'), std::string(PATH_MAX + 1, 'q'), std::string(PATH_MAX + 1, '7'), "x"}},
         {"unclosed quote at the end leaves the value", "'abc", {"previous"}},
     };
     for (const Case& c : cases) {
