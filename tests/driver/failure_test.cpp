@@ -197,6 +197,8 @@ TEST(Failure, InterruptAtAnyMomentLeavesOnlyWholeBlocks) {
         Scratch scratch;
         scratch.write("reach.txt", reaches);
         Program program(scratch, {.stdin_bytes = "reach.txt\ntables.txt\n"});
+        // The questions show that the handlers are in place.
+        ASSERT_TRUE(program.wait_for_output(questions(1, 1)));
         program.run_for(delay);
 
         program.send(SIGINT);
