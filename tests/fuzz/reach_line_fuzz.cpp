@@ -1,0 +1,152 @@
+// Reach-line conversion against a reference reader written from the input
+// field rules alone, plus the rule that columns past 77 never matter.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+#include <string>
+#include <string_view>
+
+#include "fuzz/checks.hpp"
+#include "reach/reach_reader.hpp"
+#include "runtime/units.hpp"
+
+namespace reachtab::fuzz {
+
+namespace {
+
+constexpr std::size_t RCH_COLUMNS = 5;
+constexpr std::size_t REAL_COLUMNS = 8;
+constexpr int REALS = 9;
+constexpr std::size_t LINE_COLUMNS = RCH_COLUMNS + REALS * REAL_COLUMNS;
+
+struct Reading {
+    int status = 0;
+    std::int32_t rch = 0;
+    float reals[REALS] = {};
+};
+
+// The next field of the line from column `pos` on, blanks left out: at most
+// `columns` characters, fewer when a comma ends it (the next field then
+// starts behind the comma) or the line does.
+std::string take_field(std::string_view line, std::size_t& pos, std::size_t columns) {
+    std::string field;
+    const std::size_t start = pos;
+    pos = start + columns;
+    for (std::size_t i = start; i < start + columns && i < line.size(); ++i) {
+        if (line[i] == ',') {
+            pos = i + 1;
+            break;
+        }
+        if (line[i] != ' ') field += line[i];
+    }
+    return field;
+}
+
+// An integer field: an optional sign, then digits; a sign alone is zero.
+bool reference_int(const std::string& field, std::int32_t& value) {
+    static const std::regex INT("([+-]?)([0-9]*)");
+    std::smatch m;
+    if (!std::regex_match(field, m, INT)) return false;
+    // Five columns hold at most five digits, far inside 32 bits.
+    const long magnitude = m[2].length() == 0 ? 0 : std::stol(m[2].str());
+    value = static_cast<std::int32_t>(m[1] == "-" ? -magnitude : magnitude);
+    return true;
+}
+
+// A real field: an optional sign, digits with at most one point, and an
+// exponent (E, e, D or d with an optional sign, or a sign alone) that must
+// have digits. Without any mantissa digit the field is zero.
+bool reference_real(const std::string& field, float& value) {
+    static const std::regex REAL("([+-]?)([0-9]*)(?:\\.([0-9]*))?(?:(?:[EeDd]([+-]?)|([+-]))([0-9]+))?");
+    std::smatch m;
+    if (!std::regex_match(field, m, REAL)) return false;
+    const bool has_point = field.find('.') != std::string::npos;
+    const bool has_exponent = m[6].matched;
+    if (m[2].length() + m[3].length() == 0) {
+        // A bare sign or point reads zero; an exponent needs a mantissa to
+        // stand behind, a point being enough of one.
+        if (has_exponent && !has_point) return false;
+        value = 0.0f;
+        return true;
+    }
+    std::string text = m[1].str() + m[2].str() + "." + m[3].str();
+    if (has_exponent) text += "e" + m[4].str() + m[5].str() + m[6].str();
+    // Decimal to the nearest double first, then to the nearest float.
+    value = static_cast<float>(std::strtod(text.c_str(), nullptr));
+    return true;
+}
+
+Reading reference_line(std::string_view line) {
+    Reading r;
+    std::size_t pos = 0;
+    if (!reference_int(take_field(line, pos, RCH_COLUMNS), r.rch)) {
+        r.status = rt::UNEXPECTED_CHARACTER;
+        return r;
+    }
+    for (float& v : r.reals) {
+        if (!reference_real(take_field(line, pos, REAL_COLUMNS), v)) {
+            r.status = rt::UNEXPECTED_CHARACTER;
+            return r;
+        }
+    }
+    return r;
+}
+
+Reading program_line(std::string_view line) {
+    ReachRecord rec;
+    Reading r;
+    r.status = convert_reach_line(line, rec);
+    r.rch = rec.RCH;
+    const float reals[REALS] = {rec.LENGTH, rec.ELUP, rec.ELDN, rec.W1, rec.W2,
+                                rec.BKFH,   rec.SFP,  rec.NCH,  rec.NFP};
+    std::memcpy(r.reals, reals, sizeof reals);
+    return r;
+}
+
+std::uint32_t bits(float v) {
+    std::uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+std::string hex(std::uint32_t b) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08x", b);
+    return buf;
+}
+
+// Empty when both readings agree: the same status and, after a clean
+// conversion, the same bits in every field.
+std::string difference(const Reading& want, const Reading& got) {
+    if (want.status != got.status)
+        return "status " + std::to_string(got.status) + ", expected " + std::to_string(want.status);
+    if (want.status != 0) return "";
+    if (want.rch != got.rch) return "RCH " + std::to_string(got.rch) + ", expected " + std::to_string(want.rch);
+    for (int k = 0; k < REALS; ++k) {
+        if (bits(want.reals[k]) != bits(got.reals[k]))
+            return "real field " + std::to_string(k + 1) + " has bits " + hex(bits(got.reals[k])) + ", expected " +
+                   hex(bits(want.reals[k]));
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string check_reach_line(const std::uint8_t* data, std::size_t size) {
+    const std::string line(reinterpret_cast<const char*>(data), size);
+    const Reading got = program_line(line);
+    if (std::string d = difference(reference_line(line), got); !d.empty())
+        return "reach line " + escaped(line) + ": " + d;
+    // The same line cut at column 77, padded with blanks and followed by
+    // characters no field accepts must read exactly the same.
+    std::string cut = line.substr(0, LINE_COLUMNS);
+    cut.resize(LINE_COLUMNS, ' ');
+    cut += std::string("x,\t\0-E", 6);
+    if (std::string d = difference(got, program_line(cut)); !d.empty())
+        return "reach line " + escaped(line) + " read differently once cut at column 77: " + d;
+    return "";
+}
+
+}  // namespace reachtab::fuzz
