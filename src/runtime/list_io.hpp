@@ -20,7 +20,8 @@ void write_list_line(int unit, std::string_view text);
 // count. A leading comma, or a repeat count followed by a blank, tab or
 // comma, is a null value that leaves `value` as it was, and so does a
 // string whose closing delimiter never comes. The rest of the line is
-// discarded. The end of input before any value is a fatal "list in" error;
+// discarded. A value longer than any path is kept only to PATH_MAX + 1
+// characters. The end of input before any value is a fatal "list in" error;
 // another read after the input has ended is a fatal "read start" error.
 void read_list_value(int unit, std::string& value);
 

@@ -157,8 +157,9 @@ void close_at_exit() {
     }
 }
 
-// Only async-signal-safe calls from here on: every complete record goes to
-// its file, the file is cut to that length, and the process ends.
+// Only async-signal-safe calls from here on: every complete record (every
+// whole group, for a unit that marks groups) goes to its file, the file is
+// cut to that length, and the process ends.
 extern "C" void on_signal(int sig) {
     const char* message = "IOT Trap\n";
     bool abnormal = true;
@@ -173,17 +174,15 @@ extern "C" void on_signal(int sig) {
         if (!u.open) continue;
         if (u.out != nullptr) {
             const std::uint64_t flushed = u.flushed.load();
-            std::size_t keep = u.committed.load();
+            std::uint64_t end = flushed + u.committed.load();
             // A group interrupted half-way is not kept: what of it is still
             // in the buffer stays there, and what already went out is cut.
-            if (u.grouped) {
-                const std::uint64_t settled = u.settled.load();
-                keep = settled > flushed ? static_cast<std::size_t>(settled - flushed) : 0;
-            }
+            if (u.grouped) end = u.settled.load();
             std::size_t done = 0;
-            write_all(u.fd, u.out, keep, done);
-            std::uint64_t end = flushed + done;
-            if (u.grouped && u.settled.load() < end) end = u.settled.load();
+            if (end > flushed) {
+                write_all(u.fd, u.out, static_cast<std::size_t>(end - flushed), done);
+                end = flushed + done;
+            }
             if (u.written && u.regular && !u.console) (void)::ftruncate(u.fd, static_cast<off_t>(end));
         }
         if (!u.console) ::close(u.fd);

@@ -16,20 +16,6 @@
 namespace reachtab::e2e {
 namespace {
 
-std::string fmt_report(const std::string& name) {
-    return "fmt: read unexpected character\n"
-           "apparent state: unit 8 named " + name + "\n"
-           "last format: (I5,9F8.0)\n"
-           "lately reading sequential formatted external IO\n";
-}
-
-std::string console_report(const std::string& operation) {
-    return operation + ": end of file\n"
-           "apparent state: unit 5 (unnamed)\n"
-           "last format: list io\n"
-           "lately reading direct formatted external IO\n";
-}
-
 // Longer than two blocks, so that a table file left uncut shows.
 const std::string OLD_TABLE = std::string(4000, 'x') + "\n";
 

@@ -51,18 +51,7 @@ constexpr milliseconds RUN_TIMEOUT{5000};
 // A shard stops after this many failing cases: one fault shows in all of them.
 constexpr int FAILURES_SHOWN = 3;
 
-const std::string FMT_REPORT =
-    "fmt: read unexpected character\n"
-    "apparent state: unit 8 named reach.txt\n"
-    "last format: (I5,9F8.0)\n"
-    "lately reading sequential formatted external IO\n";
-
-std::string console_report(const std::string& operation) {
-    return operation + ": end of file\n"
-           "apparent state: unit 5 (unnamed)\n"
-           "last format: list io\n"
-           "lately reading direct formatted external IO\n";
-}
+const std::string FMT_REPORT = fmt_report("reach.txt");
 
 // ---------------------------------------------------------------------------
 // Showing a failing input so that it can be pasted into the table of fixed

@@ -429,6 +429,20 @@ void ReachFifo::close() {
 
 // ---------------------------------------------------------------------------
 
+std::string fmt_report(const std::string& name) {
+    return "fmt: read unexpected character\n"
+           "apparent state: unit 8 named " + name + "\n"
+           "last format: (I5,9F8.0)\n"
+           "lately reading sequential formatted external IO\n";
+}
+
+std::string console_report(const std::string& operation) {
+    return operation + ": end of file\n"
+           "apparent state: unit 5 (unnamed)\n"
+           "last format: list io\n"
+           "lately reading direct formatted external IO\n";
+}
+
 std::string questions(int inputs, int outputs) {
     std::string s;
     for (int i = 0; i < inputs; ++i) s += INPUT_QUESTION;

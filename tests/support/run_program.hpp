@@ -146,6 +146,13 @@ private:
 inline constexpr std::string_view INPUT_QUESTION = "  ENTER INPUT FILENAME: \n";
 inline constexpr std::string_view OUTPUT_QUESTION = "  ENTER OUTPUT FILENAME: \n";
 
+// The runtime's report after a reach line that does not convert, for the
+// reach file under the name it was given.
+std::string fmt_report(const std::string& name);
+// The runtime's report after the end of console input ("list in" or
+// "read start").
+std::string console_report(const std::string& operation);
+
 // `inputs` reach file questions followed by `outputs` table file questions.
 std::string questions(int inputs, int outputs);
 
