@@ -19,31 +19,37 @@ constexpr bool has_mantissa(Place at, int digits) {
     return (at == MANTISSA && digits > 0) || at == FRACTION;
 }
 
+int reject(std::size_t* bad_at, std::size_t offset) {
+    if (bad_at != nullptr) *bad_at = offset;
+    return UNEXPECTED_CHARACTER;
+}
+
 }  // namespace
 
-int convert_int_field(std::string_view field, std::int32_t& value) {
+int convert_int_field(std::string_view field, std::int32_t& value, std::size_t* bad_at) {
     std::int64_t n = 0;
     bool negative = false;
-    bool started = false;  // a sign or a digit has been seen
-    for (char c : field) {
+    std::size_t first = field.size();  // offset of the sign or first digit
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const char c = field[i];
         if (c == ' ') continue;
-        if (!started && is_sign(c)) {
+        if (first == field.size() && is_sign(c)) {
             negative = c == '-';
         } else if (is_digit(c)) {
             n = n * 10 + (c - '0');
-            if (n > std::int64_t{1} << 32) return UNEXPECTED_CHARACTER;
+            if (n > std::int64_t{1} << 32) return reject(bad_at, first);
         } else {
-            return UNEXPECTED_CHARACTER;
+            return reject(bad_at, i);
         }
-        started = true;
+        if (first == field.size()) first = i;
     }
     if (negative) n = -n;
-    if (n > INT32_MAX || n < INT32_MIN) return UNEXPECTED_CHARACTER;
+    if (n > INT32_MAX || n < INT32_MIN) return reject(bad_at, first);
     value = static_cast<std::int32_t>(n);
     return 0;
 }
 
-int convert_real_field(std::string_view field, float& value) {
+int convert_real_field(std::string_view field, float& value, std::size_t* bad_at) {
     // 1. Check the characters and gather the significant ones in the form
     //    "-digits.digitse-digits" that the decimal conversion reads.
     char text[320];
@@ -51,9 +57,11 @@ int convert_real_field(std::string_view field, float& value) {
     Place at = SIGN;
     int mantissa_digits = 0;
     int exponent_digits = 0;
-    for (char c : field) {
+    std::size_t exponent_at = 0;  // offset of the character that opened the exponent
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const char c = field[i];
         if (c == ' ') continue;
-        if (n >= static_cast<int>(sizeof text) - 3) return UNEXPECTED_CHARACTER;
+        if (n >= static_cast<int>(sizeof text) - 3) return reject(bad_at, i);
         if (at == SIGN && is_sign(c)) {
             if (c == '-') text[n++] = '-';
             at = MANTISSA;
@@ -67,9 +75,13 @@ int convert_real_field(std::string_view field, float& value) {
         } else if ((c == 'E' || c == 'e' || c == 'D' || c == 'd') && has_mantissa(at, mantissa_digits)) {
             text[n++] = 'e';
             at = EXPONENT_SIGN;
+            exponent_at = i;
         } else if (is_sign(c) && (at == EXPONENT_SIGN || has_mantissa(at, mantissa_digits))) {
             // A sign after the mantissa opens the exponent on its own.
-            if (at != EXPONENT_SIGN) text[n++] = 'e';
+            if (at != EXPONENT_SIGN) {
+                text[n++] = 'e';
+                exponent_at = i;
+            }
             text[n++] = c;
             at = EXPONENT;
         } else if (is_digit(c)) {
@@ -77,11 +89,11 @@ int convert_real_field(std::string_view field, float& value) {
             ++exponent_digits;
             at = EXPONENT;
         } else {
-            return UNEXPECTED_CHARACTER;
+            return reject(bad_at, i);
         }
     }
     // 2. An exponent that was opened must have digits.
-    if ((at == EXPONENT_SIGN || at == EXPONENT) && exponent_digits == 0) return UNEXPECTED_CHARACTER;
+    if ((at == EXPONENT_SIGN || at == EXPONENT) && exponent_digits == 0) return reject(bad_at, exponent_at);
     // 3. No digits in front of the exponent: the field is zero.
     if (mantissa_digits == 0) {
         value = 0.0f;
@@ -96,7 +108,7 @@ int convert_real_field(std::string_view field, float& value) {
         text[n] = '\0';
         d = std::strtod(text, nullptr);
     } else if (ec != std::errc() || end != text + n) {
-        return UNEXPECTED_CHARACTER;
+        return reject(bad_at, 0);
     }
     value = static_cast<float>(d);
     return 0;

@@ -1,8 +1,13 @@
 // Conversion of one fixed-width input field to a number.
 //
 // Blanks anywhere in a field are ignored and an empty field is zero. Any
-// character the field's syntax does not allow is UNEXPECTED_CHARACTER.
+// character the field's syntax does not allow is UNEXPECTED_CHARACTER; then
+// `bad_at`, when given, receives the offset in the field of the character
+// that broke the syntax (for an exponent without digits, of the character
+// that opened it; for an integer out of range, of its first character).
 #pragma once
+
+#include <cstddef>
 
 #include <cstdint>
 #include <string_view>
@@ -10,12 +15,12 @@
 namespace reachtab::rt {
 
 // Iw: an optional sign and decimal digits.
-int convert_int_field(std::string_view field, std::int32_t& value);
+int convert_int_field(std::string_view field, std::int32_t& value, std::size_t* bad_at = nullptr);
 
 // Fw.0: an optional sign, digits with at most one decimal point, and an
 // optional exponent (E, e, D or d with an optional sign, or a sign alone,
 // then digits). The decimal value is rounded to the nearest double, then to
 // the nearest float.
-int convert_real_field(std::string_view field, float& value);
+int convert_real_field(std::string_view field, float& value, std::size_t* bad_at = nullptr);
 
 }  // namespace reachtab::rt

@@ -93,5 +93,28 @@ TEST(IntField, ReadsSignedDigitsAndRejectsPointsAndLetters) {
     }
 }
 
+TEST(Fields, NameTheCharacterThatBrokeTheSyntax) {
+    struct Case {
+        std::string field;
+        bool integer;
+        std::size_t bad_at;
+    };
+    const Case cases[] = {
+        {"    1.5x", false, 7}, {"\t   1.5", false, 0}, {"   1.2.3", false, 6},
+        {"  1.5E  ", false, 5},  // the exponent letter that has no digits
+        {"  1.5+  ", false, 5},  // the sign that opened an exponent
+        {"    --15", false, 5}, {"  1.0", true, 3},    {" 1-2 ", true, 2},
+        {" 99999999999", true, 1},  // out of range: the number as a whole
+    };
+    for (const Case& c : cases) {
+        std::size_t at = 99;
+        float r = 0;
+        std::int32_t i = 0;
+        const int status = c.integer ? convert_int_field(c.field, i, &at) : convert_real_field(c.field, r, &at);
+        EXPECT_EQ(status, UNEXPECTED_CHARACTER) << '"' << c.field << '"';
+        EXPECT_EQ(at, c.bad_at) << '"' << c.field << '"';
+    }
+}
+
 }  // namespace
 }  // namespace reachtab::rt
