@@ -4,6 +4,7 @@
 
 #include "common/formats.hpp"
 #include "runtime/formatted.hpp"
+#include "runtime/units.hpp"
 
 namespace reachtab {
 
@@ -24,10 +25,25 @@ int into_fields(ReachRecord& reach, Transfer transfer) {
 
 }  // namespace
 
+// Columns of a reach line that hold its fields; anything after them is ignored.
+constexpr std::size_t REACH_COLUMNS = REACH_LINE.max_chars - 1;
+
+bool is_blank_line(std::string_view line) {
+    return line.substr(0, REACH_COLUMNS).find_first_not_of(' ') == std::string_view::npos;
+}
+
 int read_reach(int unit, ReachRecord& reach) {
-    return into_fields(reach, [unit](std::initializer_list<rt::Target> fields) {
-        return rt::read_record(unit, REACH_LINE, fields);
-    });
+    rt::begin_transfer(unit, true, rt::Access::SEQUENTIAL, REACH_LINE.text);
+    // The reach's columns and no more: what lies beyond them is never read.
+    char line[REACH_LINE.max_chars];
+    int length = 0;
+    for (;;) {
+        if (int status = rt::read_line(unit, line, REACH_LINE.max_chars, length)) return status;
+        const std::string_view text(line, static_cast<std::size_t>(length));
+        // A blank line carries no reach: read as one it would be a reach 0
+        // whose block is all inf and nan, which no model can use.
+        if (!is_blank_line(text)) return convert_reach_line(text, reach);
+    }
 }
 
 int convert_reach_line(std::string_view line, ReachRecord& reach) {

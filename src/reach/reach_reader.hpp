@@ -7,9 +7,10 @@
 
 namespace reachtab {
 
-// Reads the next line of the reach file open under `unit` with format 1000:
-// the reach number in columns 1-5, then nine reals of eight columns each.
-// Returns 0 with `reach` filled in, rt::END_OF_FILE when no line is left, or
+// Reads the next line with content of the reach file open under `unit`
+// with format 1000: the reach number in columns 1-5, then nine reals of
+// eight columns each; blank lines are skipped. Returns 0 with `reach` filled
+// in, rt::END_OF_FILE when no such line is left, or
 // a positive error when a field does not convert (then `reach` may hold
 // some of the line's fields).
 int read_reach(int unit, ReachRecord& reach);
@@ -17,5 +18,9 @@ int read_reach(int unit, ReachRecord& reach);
 // Converts one reach line, without its line end, as read_reach does: 0, or
 // the error of the first field that does not convert.
 int convert_reach_line(std::string_view line, ReachRecord& reach);
+
+// True when the reach columns of a line (without its line end) hold only
+// blanks: such a line carries no reach and is skipped.
+bool is_blank_line(std::string_view line);
 
 }  // namespace reachtab

@@ -133,14 +133,17 @@ struct Expected {
 Expected predict(std::string_view reach_file) {
     Expected e;
     const std::vector<std::string_view> lines = reach_lines(reach_file);
-    for (std::size_t k = 0; k < lines.size(); ++k) {
+    bool first = true;
+    for (std::string_view line : lines) {
+        if (is_blank_line(line)) continue;  // carries no reach
         ReachRecord reach;
-        if (convert_reach_line(lines[k], reach) != 0) {
+        if (convert_reach_line(line, reach) != 0) {
             e.fatal = true;
             break;
         }
         // Only a positive first reach number starts the run.
-        if (k == 0 && reach.RCH <= 0) break;
+        if (first && reach.RCH <= 0) break;
+        first = false;
         e.reaches.push_back(reach);
     }
     return e;

@@ -91,8 +91,13 @@ TEST(ReachFile, LinesAreReadByColumnsAndEveryReachIsEchoedAndTabled) {
         {"CRLF line ends, also where a field would take the carriage return",
          worked_line(1).substr(0, 77) + "\r\n    2     1.5   820.0   790.0\r\n3,1.5,820,790,20,40,3,.05,1,1\r\n",
          {worked(1), other("     2   1.500   820.0   790.0" + ZEROS_AFTER_ELDN, 2), worked(3)}},
-        {"a later blank line is reach 0 and is processed", worked_line(1) + std::string("\n") + worked_line(2),
-         {worked(1), other("     0   0.000     0.0     0.0" + ZEROS_AFTER_ELDN, 0), worked(2)}},
+        {"blank lines carry no reach, wherever they stand",
+         "\n   \r\n" + worked_line(1) + "\n" + std::string(90, ' ') + "\n" + worked_line(2) + "\r\n\n",
+         {worked(1), worked(2)}},
+        {"blank reach columns with text behind them carry no reach",
+         worked_line(1) + std::string(77, ' ') + "remark\n" + worked_line(2), {worked(1), worked(2)}},
+        {"a later line of commas is reach 0 and is processed", worked_line(1) + ",\n",
+         {worked(1), other("     0   0.000     0.0     0.0" + ZEROS_AFTER_ELDN, 0)}},
         {"a later reach number below 1 is processed", worked_line(1) + worked_line(-5), {worked(1), worked(-5)}},
         {"a last line without a line end is a reach", worked_line(1) + without_line_end(worked_line(2)),
          {worked(1), worked(2)}},
@@ -128,10 +133,9 @@ TEST(ReachFile, MissingOrUnnumberedFirstReachEndsTheRunQuietly) {
         std::string content;
     } cases[] = {
         {"empty file", ""},
-        {"blank first line", std::string("\n") + worked_line(2)},
-        {"first line of blanks", std::string("          \n") + worked_line(2)},
-        {"first line CR only", std::string("\r\n") + worked_line(2)},
+        {"only blank lines", "\n     \n\r\n"},
         {"first reach number 0", worked_line(0) + worked_line(2)},
+        {"first reach number 0 behind blank lines", "\n  \n" + worked_line(0) + worked_line(2)},
         {"first reach number below 0", worked_line(-3) + worked_line(2)},
         {"only blanks without a line end", "      "},
     };
