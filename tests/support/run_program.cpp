@@ -66,6 +66,36 @@ std::string hex_escaped(std::string_view s) {
     return out;
 }
 
+// The program as an unprivileged user can start it. The build folder may lie
+// in a home that only its owner may enter (a clone in root's home, mode
+// 0700), so for such runs the binary is copied once into a folder of its own
+// that everyone may enter, and removed when the tests end.
+const std::string& program_for(bool unprivileged) {
+    static const std::string built = REACHTAB_BIN;
+    if (!unprivileged || ::geteuid() != 0) return built;
+    static const std::string staged = [] {
+        char tmpl[] = "/tmp/reachtab-bin-XXXXXX";
+        if (::mkdtemp(tmpl) == nullptr || ::chmod(tmpl, 0755) != 0) {
+            ADD_FAILURE() << "cannot make a folder for the unprivileged program: " << std::strerror(errno);
+            return built;
+        }
+        static const std::string dir = tmpl;
+        const std::string copy = dir + "/reachtab";
+        std::error_code ec;
+        fs::copy_file(built, copy, ec);
+        if (ec || ::chmod(copy.c_str(), 0755) != 0) {
+            ADD_FAILURE() << "cannot copy " << built << " to " << copy << ": " << ec.message();
+            return built;
+        }
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(dir, ignored);
+        });
+        return copy;
+    }();
+    return staged;
+}
+
 // Tells the parent which step failed, and why, and ends the child.
 [[noreturn]] void child_failed(int report, int step) {
     int msg[2] = {step, errno};
@@ -74,7 +104,8 @@ std::string hex_escaped(std::string_view s) {
 }
 
 // What the child must do between fork and exec; only async-signal-safe calls.
-[[noreturn]] void exec_child(const std::string& dir, const Options& o, int in, int out, int err, int report) {
+[[noreturn]] void exec_child(const std::string& program, const std::string& dir, const Options& o, int in, int out,
+                             int err, int report) {
     auto fail = [report](int step) { child_failed(report, step); };
     if (::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) fail(1);
     if (::chdir(dir.c_str()) != 0) fail(2);
@@ -94,7 +125,7 @@ std::string hex_escaped(std::string_view s) {
         if (::setgid(NOGROUP) != 0) fail(4);
         if (::setuid(NOBODY) != 0) fail(5);
     }
-    ::execl(REACHTAB_BIN, REACHTAB_BIN, static_cast<char*>(nullptr));
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     child_failed(report, 6);
 }
 
@@ -237,12 +268,13 @@ Program::Program(const Scratch& scratch, Options options) : options_(std::move(o
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
         return;
     }
+    const std::string& program = program_for(options_.unprivileged);
     pid_ = ::fork();
     if (pid_ < 0) {
         ADD_FAILURE() << "fork: " << std::strerror(errno);
         return;
     }
-    if (pid_ == 0) exec_child(scratch.dir(), options_, in[0], out[1], err[1], report[1]);
+    if (pid_ == 0) exec_child(program, scratch.dir(), options_, in[0], out[1], err[1], report[1]);
 
     ::close(in[0]);
     ::close(out[1]);
@@ -261,7 +293,7 @@ Program::Program(const Scratch& scratch, Options options) : options_(std::move(o
     do n = ::read(report[0], msg, sizeof msg);
     while (n < 0 && errno == EINTR);
     ::close(report[0]);
-    if (n > 0) ADD_FAILURE() << "could not start " << REACHTAB_BIN << " (step " << msg[0] << "): " << std::strerror(msg[1]);
+    if (n > 0) ADD_FAILURE() << "could not start " << program << " (step " << msg[0] << "): " << std::strerror(msg[1]);
     pump(milliseconds{0});
 }
 
