@@ -56,6 +56,7 @@ int convert_real_field(std::string_view field, float& value, std::size_t* bad_at
     int n = 0;
     Place at = SIGN;
     int mantissa_digits = 0;
+    bool nonzero = false;  // a mantissa digit other than 0 was seen
     int exponent_digits = 0;
     std::size_t exponent_at = 0;  // offset of the character that opened the exponent
     for (std::size_t i = 0; i < field.size(); ++i) {
@@ -68,6 +69,7 @@ int convert_real_field(std::string_view field, float& value, std::size_t* bad_at
         } else if (is_digit(c) && (at == SIGN || at == MANTISSA || at == FRACTION)) {
             text[n++] = c;
             ++mantissa_digits;
+            nonzero = nonzero || c != '0';
             if (at == SIGN) at = MANTISSA;
         } else if (c == '.' && (at == SIGN || at == MANTISSA)) {
             text[n++] = '.';
@@ -94,8 +96,10 @@ int convert_real_field(std::string_view field, float& value, std::size_t* bad_at
     }
     // 2. An exponent that was opened must have digits.
     if ((at == EXPONENT_SIGN || at == EXPONENT) && exponent_digits == 0) return reject(bad_at, exponent_at);
-    // 3. No digits in front of the exponent: the field is zero.
-    if (mantissa_digits == 0) {
+    // 3. No digits in front of the exponent, or only zeros: the field is +0
+    //    whatever its sign or exponent, as a blank field is. Only a value
+    //    that is not zero keeps its sign, also when it underflows below.
+    if (!nonzero) {
         value = 0.0f;
         return 0;
     }

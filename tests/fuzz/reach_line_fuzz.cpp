@@ -57,17 +57,20 @@ bool reference_int(const std::string& field, std::int32_t& value) {
 
 // A real field: an optional sign, digits with at most one point, and an
 // exponent (E, e, D or d with an optional sign, or a sign alone) that must
-// have digits. Without any mantissa digit the field is zero.
+// have digits. Without a mantissa digit other than 0 the field is +0.
 bool reference_real(const std::string& field, float& value) {
     static const std::regex REAL("([+-]?)([0-9]*)(?:\\.([0-9]*))?(?:(?:[EeDd]([+-]?)|([+-]))([0-9]+))?");
     std::smatch m;
     if (!std::regex_match(field, m, REAL)) return false;
     const bool has_point = field.find('.') != std::string::npos;
     const bool has_exponent = m[6].matched;
-    if (m[2].length() + m[3].length() == 0) {
-        // A bare sign or point reads zero; an exponent needs a mantissa to
-        // stand behind, a point being enough of one.
-        if (has_exponent && !has_point) return false;
+    const std::string digits = m[2].str() + m[3].str();
+    // An exponent needs a mantissa to stand behind, a point being enough of one.
+    if (digits.empty() && has_exponent && !has_point) return false;
+    if (digits.find_first_not_of('0') == std::string::npos) {
+        // No digit but zeros (or none, a bare sign or point): +0 whatever
+        // the sign and exponent. A value that is not zero keeps its sign
+        // below, also when it underflows.
         value = 0.0f;
         return true;
     }

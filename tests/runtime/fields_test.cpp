@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -60,6 +61,40 @@ TEST(RealField, ReadsDecimalsExponentsBlanksAndRejectsStrayCharacters) {
     }
 }
 
+std::uint32_t bits_of(float v) {
+    std::uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+TEST(RealField, ZeroDigitsReadAsPlusZeroAndOnlyAValueKeepsItsSign) {
+    // A zero field is +0 however it is spelled; a value that is not zero
+    // keeps its sign, also when it is too small for a float.
+    struct Case {
+        std::string field;
+        float value;
+    };
+    const Case cases[] = {
+        {"      -0", 0.0f},
+        {"  -0.000", 0.0f},
+        {"     -.0", 0.0f},
+        {"   -0e+5", 0.0f},
+        {"   -0.D0", 0.0f},
+        {"  -00-99", 0.0f},
+        {"      +0", 0.0f},
+        {"       -", 0.0f},
+        {"      -.", 0.0f},
+        {"  -1e-50", -0.0f},  // below the least float: a signed zero
+        {"  -1d-40", static_cast<float>(-1e-40)},  // a float subnormal
+        {" -1e-400", -0.0f},  // below the least double
+    };
+    for (const Case& c : cases) {
+        float v = 7.0f;
+        ASSERT_EQ(convert_real_field(c.field, v), 0) << '"' << c.field << '"';
+        EXPECT_EQ(bits_of(v), bits_of(c.value)) << '"' << c.field << '"';
+    }
+}
+
 TEST(RealField, RoundsTheDecimalToDoubleThenToFloat) {
     // Digits beyond a float's precision: the nearest double, then the nearest
     // float, as a double conversion followed by a float cast gives them.
@@ -79,7 +114,7 @@ TEST(IntField, ReadsSignedDigitsAndRejectsPointsAndLetters) {
     };
     const Case cases[] = {
         {"    1", 0, 1},      {"-999 ", 0, -999}, {"1 2 3", 0, 123},  {"     ", 0, 0},
-        {"+  42", 0, 42},     {"    -", 0, 0},    {"99999", 0, 99999},
+        {"+  42", 0, 42},     {"    -", 0, 0},    {"   -0", 0, 0},    {"99999", 0, 99999},
         {"  1.0", UNEXPECTED_CHARACTER, 0},       {"   1a", UNEXPECTED_CHARACTER, 0},
         {"  1E2", UNEXPECTED_CHARACTER, 0},       {" 1-2 ", UNEXPECTED_CHARACTER, 0},
         {"\t  1", UNEXPECTED_CHARACTER, 0},
