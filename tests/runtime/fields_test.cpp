@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "runtime/units.hpp"
@@ -149,6 +150,59 @@ TEST(Fields, NameTheCharacterThatBrokeTheSyntax) {
         EXPECT_EQ(status, UNEXPECTED_CHARACTER) << '"' << c.field << '"';
         EXPECT_EQ(at, c.bad_at) << '"' << c.field << '"';
     }
+}
+
+// A generated field: mostly the shapes reach files hold (blanks, a sign,
+// digits with a point, now and then an exponent), some of them with one
+// character changed, and some drawn from the field alphabet at random.
+std::string generated_field(std::mt19937_64& rng) {
+    static const char ALPHABET[] = "0123456789       ..+-eEdD,x\t";
+    auto pick = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    std::string f;
+    if (pick(4) == 0) {
+        const std::size_t length = pick(21);
+        for (std::size_t i = 0; i < length; ++i) f += ALPHABET[pick(sizeof ALPHABET - 1)];
+        return f;
+    }
+    f.append(pick(5), ' ');
+    if (pick(3) == 0) f += pick(2) == 0 ? '-' : '+';
+    const std::size_t digits = pick(18);
+    const std::size_t point = pick(digits + 3);  // beyond the digits: no point
+    for (std::size_t i = 0; i < digits; ++i) {
+        if (i == point) f += '.';
+        f += pick(4) == 0 ? '0' : static_cast<char>('0' + pick(10));
+        if (pick(12) == 0) f += ' ';
+    }
+    if (point == digits) f += '.';
+    if (pick(8) == 0) {
+        f += "eEdD+-"[pick(6)];
+        f += std::to_string(pick(400));
+    }
+    if (!f.empty() && pick(6) == 0) f[pick(f.size())] = ALPHABET[pick(sizeof ALPHABET - 1)];
+    return f;
+}
+
+TEST(RealField, FastPathAgreesWithTheGeneralConversion) {
+    // The fast path for plain decimals against the general conversion it
+    // stands in front of: the same status, the same bits (or an untouched
+    // value after an error) and the same offending character.
+    std::mt19937_64 rng(20261222);
+    int fast_shapes = 0;
+    for (int n = 0; n < 4'000'000; ++n) {
+        const std::string f = generated_field(rng);
+        float got = -7.0f;
+        float want = -7.0f;
+        std::size_t got_at = 99;
+        std::size_t want_at = 99;
+        const int got_status = convert_real_field(f, got, &got_at);
+        const int want_status = detail::convert_real_field_plain(f, want, &want_at);
+        ASSERT_EQ(got_status, want_status) << '"' << f << '"';
+        ASSERT_EQ(bits_of(got), bits_of(want)) << '"' << f << '"';
+        ASSERT_EQ(got_at, want_at) << '"' << f << '"';
+        fast_shapes += f.find_first_not_of(" +-.0123456789") == std::string::npos ? 1 : 0;
+    }
+    // Most fields must have been of the fast path's shape, or it went untried.
+    EXPECT_GT(fast_shapes, 2'000'000);
 }
 
 }  // namespace
