@@ -1,6 +1,7 @@
 #include "runtime/fields.hpp"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 
 #include "runtime/units.hpp"
@@ -22,6 +23,59 @@ constexpr bool has_mantissa(Place at, int digits) {
 int reject(std::size_t* bad_at, std::size_t offset) {
     if (bad_at != nullptr) *bad_at = offset;
     return UNEXPECTED_CHARACTER;
+}
+
+// The most digits the fast path takes: 10^15 < 2^53, so every such digit
+// string is an exact double, and so is every power of ten up to 10^15.
+constexpr int FAST_DIGITS = 15;
+constexpr double POW10[FAST_DIGITS + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The fast path for the common field: blanks, an optional sign in front,
+// at most FAST_DIGITS digits with at most one point, and nothing else.
+// Gives the general conversion's result for such a field and returns true;
+// returns false, leaving `value` alone, for every other field (errors
+// included), which the general conversion then takes.
+bool convert_plain_decimal(std::string_view field, float& value) {
+    // 1. Gather the digits as one integer D and count the k of them behind
+    //    the point. A sign counts only in front of everything else; any
+    //    other character (an exponent, a second point) leaves the fast path.
+    std::uint64_t D = 0;
+    int digits = 0;
+    int k = 0;
+    bool negative = false;
+    bool point = false;
+    bool started = false;  // a sign, digit or point was seen
+    for (const char c : field) {
+        if (c == ' ') continue;
+        if (is_digit(c)) {
+            if (++digits > FAST_DIGITS) return false;
+            D = D * 10 + static_cast<std::uint64_t>(c - '0');
+            k += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else if (is_sign(c) && !started) {
+            negative = c == '-';
+        } else {
+            return false;
+        }
+        started = true;
+    }
+    // 2. No digit but zeros, or none: +0 whatever the sign, as the general
+    //    conversion reads it.
+    if (D == 0) {
+        value = 0.0f;
+        return true;
+    }
+    // 3. D and 10^k are exact doubles (step 1's bound) and the division
+    //    rounds their exact quotient correctly: this is the double nearest
+    //    the decimal, the one the general conversion finds.
+    double d = static_cast<double>(D) / POW10[k];
+    // 4. Rounding to nearest is symmetric about zero: the sign goes on after.
+    if (negative) d = -d;
+    // 5. Then to the nearest float, as the general conversion does.
+    value = static_cast<float>(d);
+    return true;
 }
 
 }  // namespace
@@ -50,12 +104,20 @@ int convert_int_field(std::string_view field, std::int32_t& value, std::size_t* 
 }
 
 int convert_real_field(std::string_view field, float& value, std::size_t* bad_at) {
+    // Most fields are short plain decimals; the general conversion takes the
+    // rest and is the only one that reports an error, so `bad_at` is its alone.
+    if (convert_plain_decimal(field, value)) return 0;
+    return detail::convert_real_field_plain(field, value, bad_at);
+}
+
+int detail::convert_real_field_plain(std::string_view field, float& value, std::size_t* bad_at) {
     // 1. Check the characters and gather the significant ones in the form
     //    "-digits.digitse-digits" that the decimal conversion reads.
     char text[320];
     int n = 0;
     Place at = SIGN;
     int mantissa_digits = 0;
+    bool nonzero = false;  // a mantissa digit other than 0 was seen
     int exponent_digits = 0;
     std::size_t exponent_at = 0;  // offset of the character that opened the exponent
     for (std::size_t i = 0; i < field.size(); ++i) {
@@ -68,6 +130,7 @@ int convert_real_field(std::string_view field, float& value, std::size_t* bad_at
         } else if (is_digit(c) && (at == SIGN || at == MANTISSA || at == FRACTION)) {
             text[n++] = c;
             ++mantissa_digits;
+            nonzero = nonzero || c != '0';
             if (at == SIGN) at = MANTISSA;
         } else if (c == '.' && (at == SIGN || at == MANTISSA)) {
             text[n++] = '.';
@@ -94,8 +157,10 @@ int convert_real_field(std::string_view field, float& value, std::size_t* bad_at
     }
     // 2. An exponent that was opened must have digits.
     if ((at == EXPONENT_SIGN || at == EXPONENT) && exponent_digits == 0) return reject(bad_at, exponent_at);
-    // 3. No digits in front of the exponent: the field is zero.
-    if (mantissa_digits == 0) {
+    // 3. No digits in front of the exponent, or only zeros: the field is +0
+    //    whatever its sign or exponent, as a blank field is. Only a value
+    //    that is not zero keeps its sign, also when it underflows below.
+    if (!nonzero) {
         value = 0.0f;
         return 0;
     }

@@ -20,7 +20,16 @@ int convert_int_field(std::string_view field, std::int32_t& value, std::size_t* 
 // Fw.0: an optional sign, digits with at most one decimal point, and an
 // optional exponent (E, e, D or d with an optional sign, or a sign alone,
 // then digits). The decimal value is rounded to the nearest double, then to
-// the nearest float.
+// the nearest float. A field with no digit but zeros is +0 whatever its sign
+// or exponent; a value that is not zero keeps its sign, also when it is too
+// small for a float.
 int convert_real_field(std::string_view field, float& value, std::size_t* bad_at = nullptr);
+
+namespace detail {
+// The general conversion of Fw.0 alone, without the fast path for plain
+// decimals that convert_real_field takes first; the tests and the fuzz
+// target hold the two to the same status, bits and `bad_at`.
+int convert_real_field_plain(std::string_view field, float& value, std::size_t* bad_at = nullptr);
+}  // namespace detail
 
 }  // namespace reachtab::rt

@@ -10,6 +10,7 @@
 
 #include "fuzz/checks.hpp"
 #include "reach/reach_reader.hpp"
+#include "runtime/fields.hpp"
 #include "runtime/units.hpp"
 
 namespace reachtab::fuzz {
@@ -57,17 +58,20 @@ bool reference_int(const std::string& field, std::int32_t& value) {
 
 // A real field: an optional sign, digits with at most one point, and an
 // exponent (E, e, D or d with an optional sign, or a sign alone) that must
-// have digits. Without any mantissa digit the field is zero.
+// have digits. Without a mantissa digit other than 0 the field is +0.
 bool reference_real(const std::string& field, float& value) {
     static const std::regex REAL("([+-]?)([0-9]*)(?:\\.([0-9]*))?(?:(?:[EeDd]([+-]?)|([+-]))([0-9]+))?");
     std::smatch m;
     if (!std::regex_match(field, m, REAL)) return false;
     const bool has_point = field.find('.') != std::string::npos;
     const bool has_exponent = m[6].matched;
-    if (m[2].length() + m[3].length() == 0) {
-        // A bare sign or point reads zero; an exponent needs a mantissa to
-        // stand behind, a point being enough of one.
-        if (has_exponent && !has_point) return false;
+    const std::string digits = m[2].str() + m[3].str();
+    // An exponent needs a mantissa to stand behind, a point being enough of one.
+    if (digits.empty() && has_exponent && !has_point) return false;
+    if (digits.find_first_not_of('0') == std::string::npos) {
+        // No digit but zeros (or none, a bare sign or point): +0 whatever
+        // the sign and exponent. A value that is not zero keeps its sign
+        // below, also when it underflows.
         value = 0.0f;
         return true;
     }
@@ -132,6 +136,22 @@ std::string difference(const Reading& want, const Reading& got) {
     return "";
 }
 
+// Empty when the real conversion's fast path and the general conversion
+// behind it read `field` alike: status, bits and the offending character.
+std::string fast_path_difference(std::string_view field) {
+    float fast = -7.0f;
+    float plain = -7.0f;
+    std::size_t fast_at = 999;
+    std::size_t plain_at = 999;
+    const int fast_status = rt::convert_real_field(field, fast, &fast_at);
+    const int plain_status = rt::detail::convert_real_field_plain(field, plain, &plain_at);
+    if (fast_status != plain_status || bits(fast) != bits(plain) || fast_at != plain_at)
+        return "field " + escaped(std::string(field)) + " gives status " + std::to_string(fast_status) + ", bits " +
+               hex(bits(fast)) + ", offset " + std::to_string(fast_at) + "; the general conversion " +
+               std::to_string(plain_status) + ", " + hex(bits(plain)) + ", " + std::to_string(plain_at);
+    return "";
+}
+
 }  // namespace
 
 std::string check_reach_line(const std::uint8_t* data, std::size_t size) {
@@ -139,6 +159,20 @@ std::string check_reach_line(const std::uint8_t* data, std::size_t size) {
     const Reading got = program_line(line);
     if (std::string d = difference(reference_line(line), got); !d.empty())
         return "reach line " + escaped(line) + ": " + d;
+    // Each real field as the line holds it, blanks and all, and the whole
+    // input as one long field: the fast path agrees with the general
+    // conversion.
+    std::size_t pos = 0;
+    for (int k = 0; k <= REALS && pos < line.size(); ++k) {
+        const std::size_t width = k == 0 ? RCH_COLUMNS : REAL_COLUMNS;
+        std::string_view field = std::string_view(line).substr(pos, width);
+        const std::size_t comma = field.find(',');
+        pos += comma == std::string_view::npos ? width : comma + 1;
+        field = field.substr(0, comma);
+        if (k == 0) continue;
+        if (std::string d = fast_path_difference(field); !d.empty()) return "reach line " + escaped(line) + ": " + d;
+    }
+    if (std::string d = fast_path_difference(line); !d.empty()) return d;
     // The same line cut at column 77, padded with blanks and followed by
     // characters no field accepts must read exactly the same.
     std::string cut = line.substr(0, LINE_COLUMNS);

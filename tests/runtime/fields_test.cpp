@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "runtime/units.hpp"
@@ -60,6 +62,40 @@ TEST(RealField, ReadsDecimalsExponentsBlanksAndRejectsStrayCharacters) {
     }
 }
 
+std::uint32_t bits_of(float v) {
+    std::uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+TEST(RealField, ZeroDigitsReadAsPlusZeroAndOnlyAValueKeepsItsSign) {
+    // A zero field is +0 however it is spelled; a value that is not zero
+    // keeps its sign, also when it is too small for a float.
+    struct Case {
+        std::string field;
+        float value;
+    };
+    const Case cases[] = {
+        {"      -0", 0.0f},
+        {"  -0.000", 0.0f},
+        {"     -.0", 0.0f},
+        {"   -0e+5", 0.0f},
+        {"   -0.D0", 0.0f},
+        {"  -00-99", 0.0f},
+        {"      +0", 0.0f},
+        {"       -", 0.0f},
+        {"      -.", 0.0f},
+        {"  -1e-50", -0.0f},  // below the least float: a signed zero
+        {"  -1d-40", static_cast<float>(-1e-40)},  // a float subnormal
+        {" -1e-400", -0.0f},  // below the least double
+    };
+    for (const Case& c : cases) {
+        float v = 7.0f;
+        ASSERT_EQ(convert_real_field(c.field, v), 0) << '"' << c.field << '"';
+        EXPECT_EQ(bits_of(v), bits_of(c.value)) << '"' << c.field << '"';
+    }
+}
+
 TEST(RealField, RoundsTheDecimalToDoubleThenToFloat) {
     // Digits beyond a float's precision: the nearest double, then the nearest
     // float, as a double conversion followed by a float cast gives them.
@@ -79,7 +115,7 @@ TEST(IntField, ReadsSignedDigitsAndRejectsPointsAndLetters) {
     };
     const Case cases[] = {
         {"    1", 0, 1},      {"-999 ", 0, -999}, {"1 2 3", 0, 123},  {"     ", 0, 0},
-        {"+  42", 0, 42},     {"    -", 0, 0},    {"99999", 0, 99999},
+        {"+  42", 0, 42},     {"    -", 0, 0},    {"   -0", 0, 0},    {"99999", 0, 99999},
         {"  1.0", UNEXPECTED_CHARACTER, 0},       {"   1a", UNEXPECTED_CHARACTER, 0},
         {"  1E2", UNEXPECTED_CHARACTER, 0},       {" 1-2 ", UNEXPECTED_CHARACTER, 0},
         {"\t  1", UNEXPECTED_CHARACTER, 0},
@@ -114,6 +150,59 @@ TEST(Fields, NameTheCharacterThatBrokeTheSyntax) {
         EXPECT_EQ(status, UNEXPECTED_CHARACTER) << '"' << c.field << '"';
         EXPECT_EQ(at, c.bad_at) << '"' << c.field << '"';
     }
+}
+
+// A generated field: mostly the shapes reach files hold (blanks, a sign,
+// digits with a point, now and then an exponent), some of them with one
+// character changed, and some drawn from the field alphabet at random.
+std::string generated_field(std::mt19937_64& rng) {
+    static const char ALPHABET[] = "0123456789       ..+-eEdD,x\t";
+    auto pick = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    std::string f;
+    if (pick(4) == 0) {
+        const std::size_t length = pick(21);
+        for (std::size_t i = 0; i < length; ++i) f += ALPHABET[pick(sizeof ALPHABET - 1)];
+        return f;
+    }
+    f.append(pick(5), ' ');
+    if (pick(3) == 0) f += pick(2) == 0 ? '-' : '+';
+    const std::size_t digits = pick(18);
+    const std::size_t point = pick(digits + 3);  // beyond the digits: no point
+    for (std::size_t i = 0; i < digits; ++i) {
+        if (i == point) f += '.';
+        f += pick(4) == 0 ? '0' : static_cast<char>('0' + pick(10));
+        if (pick(12) == 0) f += ' ';
+    }
+    if (point == digits) f += '.';
+    if (pick(8) == 0) {
+        f += "eEdD+-"[pick(6)];
+        f += std::to_string(pick(400));
+    }
+    if (!f.empty() && pick(6) == 0) f[pick(f.size())] = ALPHABET[pick(sizeof ALPHABET - 1)];
+    return f;
+}
+
+TEST(RealField, FastPathAgreesWithTheGeneralConversion) {
+    // The fast path for plain decimals against the general conversion it
+    // stands in front of: the same status, the same bits (or an untouched
+    // value after an error) and the same offending character.
+    std::mt19937_64 rng(20261222);
+    int fast_shapes = 0;
+    for (int n = 0; n < 4'000'000; ++n) {
+        const std::string f = generated_field(rng);
+        float got = -7.0f;
+        float want = -7.0f;
+        std::size_t got_at = 99;
+        std::size_t want_at = 99;
+        const int got_status = convert_real_field(f, got, &got_at);
+        const int want_status = detail::convert_real_field_plain(f, want, &want_at);
+        ASSERT_EQ(got_status, want_status) << '"' << f << '"';
+        ASSERT_EQ(bits_of(got), bits_of(want)) << '"' << f << '"';
+        ASSERT_EQ(got_at, want_at) << '"' << f << '"';
+        fast_shapes += f.find_first_not_of(" +-.0123456789") == std::string::npos ? 1 : 0;
+    }
+    // Most fields must have been of the fast path's shape, or it went untried.
+    EXPECT_GT(fast_shapes, 2'000'000);
 }
 
 }  // namespace
