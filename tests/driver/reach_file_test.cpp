@@ -158,6 +158,29 @@ TEST(ReachFile, MissingOrUnnumberedFirstReachEndsTheRunQuietly) {
     }
 }
 
+// A zero field is +0 however it is spelled; as a divisor it gives +inf, so a
+// floodplain slope written -0 gives the same block as one written 0.
+TEST(ReachFile, ZeroFloodplainSlopeGivesPositiveInfiniteAreasWhateverItsSign) {
+    std::string tables[2];
+    const char* spellings[2] = {"0", "-0.000"};
+    for (int k = 0; k < 2; ++k) {
+        Scratch scratch;
+        scratch.write("reach.txt", reach_line("1", {"1.5", "820.0", "790.0", "20.0", "40.0", "3.0", spellings[k],
+                                                    "1.0", "1.0"}) + "\n");
+        Result r = run_program(scratch, {.stdin_bytes = "reach.txt\ntables.txt\n"});
+        ASSERT_TRUE(r.ended_normally(0)) << describe(r);
+        tables[k] = scratch.read("tables.txt");
+    }
+    EXPECT_EQ(tables[1], tables[0]);
+    const std::vector<std::string> lines = lines_of(tables[1]);
+    ASSERT_EQ(lines.size(), 26u);
+    for (int row = 10; row <= 18; ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        // Above bank-full the wedges are infinitely wide: AREA and VOLUME.
+        EXPECT_EQ(lines[5 + row].substr(10, 20), "       inf       inf");
+    }
+}
+
 TEST(ReachFile, NamedPipeServesAsReachFile) {
     Scratch scratch;
     ReachFifo fifo(scratch, "reach.fifo");
