@@ -48,6 +48,19 @@ int refuse_directory(int fd) {
     return S_ISDIR(st.st_mode) ? EISDIR : 0;
 }
 
+// Writes out enough of the buffer to leave room for `need` characters and
+// returns what stays committed. Whole groups go first, so that an
+// unfinished one stays in the buffer; only a group that has outgrown the
+// buffer goes out in part. Once every buffer-full: kept out of line so that
+// begin_record stays a few instructions.
+[[gnu::noinline]] std::size_t make_room(UnitFile& f, std::size_t need) {
+    int err = write_committed(f, whole_committed(f));
+    std::size_t committed = f.committed.load(std::memory_order_relaxed);
+    if (err == 0 && OUT_CAPACITY - committed < need) err = write_committed(f, committed);
+    if (err != 0) fatal("write sfe", err);
+    return f.committed.load(std::memory_order_relaxed);
+}
+
 void close_at_exit() {
     int failed = -1;
     int err = close_every_unit(failed);
@@ -130,17 +143,9 @@ void close_unit(int unit) {
 char* begin_record(int unit, int max_chars) {
     Unit& u = units[unit];
     if (!u.writable || !u.file.open.load(std::memory_order_relaxed)) fatal("write start", CANT_WRITE);
-    const std::size_t need = static_cast<std::size_t>(max_chars);
     std::size_t committed = u.file.committed.load(std::memory_order_relaxed);
-    if (OUT_CAPACITY - committed < need) {
-        // Whole groups first, so an unfinished one stays in the buffer; only
-        // a group that has outgrown the buffer goes out in part.
-        int err = write_committed(u.file, whole_committed(u.file));
-        committed = u.file.committed.load(std::memory_order_relaxed);
-        if (err == 0 && OUT_CAPACITY - committed < need) err = write_committed(u.file, committed);
-        if (err != 0) fatal("write sfe", err);
-        committed = u.file.committed.load(std::memory_order_relaxed);
-    }
+    if (OUT_CAPACITY - committed < static_cast<std::size_t>(max_chars))
+        committed = make_room(u.file, static_cast<std::size_t>(max_chars));
     return u.file.buffer + committed;
 }
 
