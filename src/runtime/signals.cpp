@@ -1,6 +1,7 @@
 #include "runtime/signals.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>

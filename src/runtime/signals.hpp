@@ -14,8 +14,6 @@
 // make reading it from a handler safe, and the few functions that change it.
 #pragma once
 
-#include <unistd.h>
-
 #include <atomic>
 #include <csignal>
 #include <cstddef>
@@ -25,18 +23,22 @@ namespace reachtab::rt {
 
 // The handler runs on the program's only thread, between any two of its
 // instructions, so it sees memory as the thread left it; what has to be
-// kept in order is the compiler's view. Two kinds of field, two rules:
+// kept in order is the compiler's view. What it reads, and why that is safe:
 //
-// - Fields fixed while the unit is open (`fd`, `buffer`, `whole_groups`,
+// - `open`, read first, says whether it may touch the unit at all. It is a
+//   lock-free atomic.
+// - The fields fixed while the unit is open (`fd`, `buffer`, `whole_groups`,
 //   `console`, `regular`) are plain. They are set while `open` is clear and
-//   published by a signal fence and then the store of `open`; a unit is
-//   closed by clearing `open` and a fence before anything else changes. The
-//   handler reads `open` first and the rest only when it is set.
-// - Fields that change while the unit is open (`flushed`, `committed`,
-//   `group_end`) are lock-free atomics: a single store, stored relaxed
-//   behind a signal fence (no instruction, only an order the compiler
-//   keeps). A change that touches two of them, or moves the buffer, runs
+//   published by a signal fence before `open` is set; a unit is closed by
+//   clearing `open`, and a fence, before anything else changes.
+// - The counts (`flushed`, `committed`, `group_end`) change while the unit
+//   is open. They are lock-free atomics, each changed by a single relaxed
+//   store. A change that touches two of them, or moves the buffer, runs
 //   with the signals held (SignalsHeld), so the handler sees them agree.
+// - The characters of `buffer` below `committed` are complete records: a
+//   record's characters are in place before the count that covers them is
+//   stored, a signal fence (no instruction, only an order the compiler
+//   keeps) between the two.
 //
 // The counts, in characters this unit wrote since it was opened (a unit
 // starts at the beginning of its file, so they are file offsets):
@@ -62,7 +64,7 @@ namespace reachtab::rt {
 struct UnitFile {
     std::atomic<bool> open{false};
     int fd = -1;
-    char* buffer = nullptr;      // output only; null for an input unit
+    char* buffer = nullptr;     // output only; null for an input unit
     bool whole_groups = false;  // a signal keeps whole groups only
     bool console = false;       // connected at start-up: never cut, never closed
     bool regular = false;       // a regular file, which can be cut to length
@@ -72,8 +74,8 @@ struct UnitFile {
     std::atomic<std::uint64_t> group_end{0};
 };
 
-// Relied on above: the handler's reads of these are defined behaviour only
-// for lock-free atomics.
+// Relied on above: a handler may read an object that changes under it only
+// when the object is a lock-free atomic.
 static_assert(std::atomic<bool>::is_always_lock_free);
 static_assert(std::atomic<std::size_t>::is_always_lock_free);
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
@@ -100,7 +102,7 @@ void connect_file(UnitFile& f, int fd, char* buffer, bool whole_groups, bool con
 void disconnect_file(UnitFile& f);
 
 // A record of `used` characters stands complete behind the committed ones.
-// The hot path: two plain moves and a compiler barrier.
+// The hot path: a load, an add and a store; the fence is the compiler's only.
 inline void commit_record(UnitFile& f, std::size_t used) {
     // The record's characters are in the buffer before the count says so.
     std::atomic_signal_fence(std::memory_order_release);
