@@ -19,6 +19,7 @@ void keep(std::string& word, int c) {
     if (word.size() < KEPT_CHARS) word += static_cast<char>(c);
 }
 
+// The next character as an unsigned char, or END_OF_FILE.
 int get(ListInput& in) {
     if (in.unit >= 0) return read_char(in.unit);
     in.can_unget = in.pos < in.text.size();
@@ -27,9 +28,12 @@ int get(ListInput& in) {
 
 // Gives back the character just got.
 void unget(ListInput& in) {
-    if (in.unit >= 0) return unget_char(in.unit);
-    if (in.can_unget) --in.pos;
-    in.can_unget = false;
+    if (in.unit >= 0) {
+        unget_char(in.unit);
+    } else {
+        if (in.can_unget) --in.pos;
+        in.can_unget = false;
+    }
 }
 
 // The next character, with a carriage return in front of a line feed taken

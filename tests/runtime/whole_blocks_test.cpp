@@ -12,7 +12,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "runtime/units.hpp"
 #include "support/temp_file.hpp"
@@ -48,9 +47,9 @@ struct Case {
     std::string what{};
     Keep keep = Keep::WHOLE_GROUPS;
     std::optional<std::string> old_file{};  // the file before the run, if there is one
-    int whole_blocks = 0;                 // written and ended
-    int open_records = 0;                 // of the next block, before the signal
-    bool flush_open_part = false;         // flush_unit in the middle of that block
+    int whole_blocks = 0;                   // written and ended
+    int open_records = 0;                   // of the next block, before the signal
+    bool flush_open_part = false;           // flush_unit in the middle of that block
     int signal = SIGINT;
     Left left = Left::THE_WHOLE_BLOCKS;
 };
@@ -66,6 +65,12 @@ struct Outcome {
 // In the child: only the runtime and the writes, then the signal.
 [[noreturn]] void run_child(const Case& c, const std::string& path, int error_pipe) {
     ::dup2(error_pipe, STDERR_FILENO);
+    // The runtime leaves an ignored interrupt ignored, as the test may have
+    // been started in the background.
+    std::signal(c.signal, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     start_runtime();
     if (open_unknown(TABLE, path, c.keep) != 0) ::_exit(90);
     for (int g = 0; g < c.whole_blocks; ++g) {
