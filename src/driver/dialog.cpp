@@ -18,7 +18,8 @@ void open_files(int input, int output) {
     for (;;) {
         rt::write_list_line(rt::CONSOLE_OUT, " ENTER OUTPUT FILENAME: ");
         rt::read_list_value(rt::CONSOLE_IN, FNAME);
-        if (rt::open_unknown(output, FNAME) != 0) continue;
+        // An interrupted run leaves whole blocks only, from the first one on.
+        if (rt::open_unknown(output, FNAME, rt::Keep::WHOLE_GROUPS) != 0) continue;
         // Writing the tables over the reach file would destroy it while it
         // is read, under whatever name it was given.
         if (!rt::same_file(input, output)) break;

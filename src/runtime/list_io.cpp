@@ -19,25 +19,39 @@ void keep(std::string& word, int c) {
     if (word.size() < KEPT_CHARS) word += static_cast<char>(c);
 }
 
+// The next character as an unsigned char, or END_OF_FILE.
+int get(ListInput& in) {
+    if (in.unit >= 0) return read_char(in.unit);
+    in.can_unget = in.pos < in.text.size();
+    return in.can_unget ? static_cast<unsigned char>(in.text[in.pos++]) : END_OF_FILE;
+}
+
+// Gives back the character just got.
+void unget(ListInput& in) {
+    if (in.unit >= 0) {
+        unget_char(in.unit);
+    } else {
+        if (in.can_unget) --in.pos;
+        in.can_unget = false;
+    }
+}
+
 // The next character, with a carriage return in front of a line feed taken
 // as part of the line end.
-int next(const CharSource& in) {
-    int c = in.get(in.state);
+int next(ListInput& in) {
+    int c = get(in);
     if (c != '\r') return c;
-    int d = in.get(in.state);
+    int d = get(in);
     if (d == '\n') return '\n';
-    if (d != END_OF_FILE) in.unget(in.state);
+    if (d != END_OF_FILE) unget(in);
     return c;
 }
 
 bool ends_word(int c) { return c == ' ' || c == '\t' || c == ',' || c == '\n' || c == END_OF_FILE; }
 
-void discard_rest_of_line(const CharSource& in, int c) {
+void discard_rest_of_line(ListInput& in, int c) {
     while (c != '\n' && c != END_OF_FILE) c = next(in);
 }
-
-int unit_get(void* unit) { return read_char(*static_cast<int*>(unit)); }
-void unit_unget(void* unit) { unget_char(*static_cast<int*>(unit)); }
 
 }  // namespace
 
@@ -51,7 +65,7 @@ void write_list_line(int unit, std::string_view text) {
     flush_unit(unit);
 }
 
-ListRead scan_list_value(const CharSource& in, std::string& value) {
+ListRead scan_list_value(ListInput& in, std::string& value) {
     int c = next(in);
     while (c == ' ' || c == '\t' || c == '\n') c = next(in);
     if (c == END_OF_FILE) return ListRead::END_BEFORE_VALUE;
@@ -105,8 +119,8 @@ void read_list_value(int unit, std::string& value) {
     flush_unit(CONSOLE_OUT);
     begin_transfer(unit, true, Access::DIRECT, LIST_IO);
     if (at_end(unit)) fatal("read start", END_OF_FILE);
-    const CharSource console{unit_get, unit_unget, &unit};
-    if (scan_list_value(console, value) == ListRead::END_BEFORE_VALUE) fatal("list in", END_OF_FILE);
+    ListInput in{.unit = unit};
+    if (scan_list_value(in, value) == ListRead::END_BEFORE_VALUE) fatal("list in", END_OF_FILE);
 }
 
 }  // namespace reachtab::rt

@@ -1,6 +1,7 @@
 // List-directed console I/O: the questions of the dialog and their answers.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -25,19 +26,20 @@ void write_list_line(int unit, std::string_view text);
 // another read after the input has ended is a fatal "read start" error.
 void read_list_value(int unit, std::string& value);
 
-// Where the characters of an answer come from: `get` gives the next one as
-// an unsigned char, or END_OF_FILE; `unget` gives back the last one got.
-struct CharSource {
-    int (*get)(void* state);
-    void (*unget)(void* state);
-    void* state;
+// Where the characters of an answer come from: the input of a unit, or
+// characters held in memory (a test's or a fuzz target's input).
+struct ListInput {
+    int unit = -1;          // read through the unit when it is one
+    std::string_view text{};  // else these, from `pos` on
+    std::size_t pos = 0;
+    bool can_unget = false;  // the last character got came from `text`
 };
 
 enum class ListRead { VALUE, NO_VALUE, END_BEFORE_VALUE };
 
-// The scanning behind read_list_value, over any source: reads one value
-// into `value` and the rest of its line, or finds a null value, or the end
-// of the input before any value.
-ListRead scan_list_value(const CharSource& in, std::string& value);
+// The scanning behind read_list_value: reads one value into `value` and the
+// rest of its line, or finds a null value, or the end of the input before
+// any value.
+ListRead scan_list_value(ListInput& in, std::string& value);
 
 }  // namespace reachtab::rt

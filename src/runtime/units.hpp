@@ -4,8 +4,12 @@
 // opens its files under numbers of its own. Output goes through a buffer per
 // unit; a record (one line) counts as written once it is complete, and every
 // complete record reaches its file however the run ends: normally, through a
-// fatal I/O error, or through a signal (which keeps only whole groups of a
-// unit that marks them).
+// fatal I/O error, or through a signal, after which a unit opened to keep
+// whole groups keeps only those.
+//
+// Where each part lives: the unit table, the open rules and output
+// buffering in units.cpp; line and character input in input.cpp; the fatal
+// report in report.cpp; what a signal does to the units in signals.hpp.
 #pragma once
 
 #include <cstdint>
@@ -34,9 +38,15 @@ void start_runtime();
 // name is blank, the file does not exist, cannot be read or is a directory.
 int open_old(int unit, std::string_view name);
 
+// What of a unit's records a signal lets stay in its file.
+enum class Keep : std::uint8_t {
+    EVERY_RECORD,  // every complete record
+    WHOLE_GROUPS,  // whole groups only (see end_group), from the first record on
+};
+
 // Opens a file for update without emptying it, creates it if it does not
 // exist, or opens it for reading if it can only be read. 0 on success.
-int open_unknown(int unit, std::string_view name);
+int open_unknown(int unit, std::string_view name, Keep keep);
 
 // True when the two open units are connected to the same file.
 bool same_file(int unit_a, int unit_b);
@@ -56,12 +66,15 @@ char* begin_record(int unit, int max_chars);
 void end_record(int unit, int used);
 
 // Marks the end of a group of records that only make sense together (a
-// reach's block). When a signal ends the run, such a unit keeps whole groups
-// only: the records of an unfinished group are left out of its file, and a
-// regular file is cut behind the last complete group.
+// reach's block). When a signal ends the run, a unit opened with
+// Keep::WHOLE_GROUPS keeps whole groups only: the records of an unfinished
+// group are left out of its file, and a regular file is cut behind the last
+// whole group; a file that nothing of the unit reached stays as it was.
 void end_group(int unit);
 
-// Writes every complete record of the unit to its file.
+// Writes every complete record of the unit to its file. In the middle of a
+// group that lets its first records out before it is whole; a signal then
+// cuts a regular file back behind the last whole group.
 void flush_unit(int unit);
 
 // Input: the next line of the unit, without its line end ("\n" or "\r\n").

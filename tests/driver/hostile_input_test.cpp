@@ -6,21 +6,22 @@
 // fatal path with its exact report; it never hangs or dies another way, and
 // it leaves only complete blocks and no stray file behind.
 //
-// The outcome of each reach file is predicted in-process: the file is cut
-// into lines as the program reads them, each line is converted as a reach
-// line, and the expected echo lines and blocks are written through a unit of
-// the runtime onto a file of their own.
+// The outcome of each reach file is predicted in-process with the
+// production code: the file is cut into lines as the program reads them,
+// each line is converted by the program's own reach-line reader, and the
+// expected echo lines and blocks are written by its own table writer
+// through a unit of the runtime. A fault in a conversion or in rendering
+// therefore shows on both sides alike and passes here; those have tests of
+// their own against hand-worked values. What this test catches is a crash,
+// a hang, a wrong way of ending or a wrong report, a line lost or doubled on
+// the way out, a table file left uncut, and a stray file.
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cctype>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <initializer_list>
 #include <optional>
 #include <random>
@@ -35,6 +36,7 @@
 #include "runtime/formatted.hpp"
 #include "runtime/units.hpp"
 #include "support/run_program.hpp"
+#include "support/temp_file.hpp"
 #include "table/table_writer.hpp"
 
 namespace reachtab::e2e {
@@ -152,26 +154,8 @@ Expected predict(std::string_view reach_file) {
 constexpr int SCRATCH_UNIT = 7;
 constexpr rt::Format ECHO = rt::compile_format(formats::F2090);
 
-// What `write` puts through a unit opened on a file of its own.
-template <class Write>
-std::string through_unit(Write write) {
-    char path[] = "/tmp/reachtab-hostile-XXXXXX";
-    int fd = ::mkstemp(path);
-    EXPECT_GE(fd, 0);
-    ::close(fd);
-    EXPECT_EQ(rt::open_unknown(SCRATCH_UNIT, path), 0);
-    write(SCRATCH_UNIT);
-    rt::flush_unit(SCRATCH_UNIT);
-    rt::close_unit(SCRATCH_UNIT);
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    std::remove(path);
-    return s.str();
-}
-
 std::string echoes_of(const std::vector<ReachRecord>& reaches) {
-    return through_unit([&](int unit) {
+    return support::through_unit(SCRATCH_UNIT, [&](int unit) {
         using rt::real_value;
         for (const ReachRecord& r : reaches)
             rt::write_record(unit, ECHO,
@@ -182,7 +166,7 @@ std::string echoes_of(const std::vector<ReachRecord>& reaches) {
 }
 
 std::string blocks_of(const std::vector<ReachRecord>& reaches) {
-    return through_unit([&](int unit) {
+    return support::through_unit(SCRATCH_UNIT, [&](int unit) {
         for (const ReachRecord& r : reaches) write_reach_block(unit, compute_table(r));
     });
 }

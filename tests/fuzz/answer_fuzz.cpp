@@ -12,34 +12,6 @@ namespace reachtab::fuzz {
 
 namespace {
 
-// Console input held in memory. `misused` records a give-back with nothing
-// to give back, which a reader must never do.
-struct Memory {
-    std::string text;
-    std::size_t pos = 0;
-    bool can_unget = false;
-    bool misused = false;
-};
-
-int memory_get(void* state) {
-    auto& m = *static_cast<Memory*>(state);
-    m.can_unget = m.pos < m.text.size();
-    if (!m.can_unget) return rt::END_OF_FILE;
-    return static_cast<unsigned char>(m.text[m.pos++]);
-}
-
-void memory_unget(void* state) {
-    auto& m = *static_cast<Memory*>(state);
-    if (!m.can_unget) m.misused = true;
-    if (m.can_unget) --m.pos;
-    m.can_unget = false;
-}
-
-rt::ListRead scan(Memory& m, std::string& value) {
-    const rt::CharSource source{memory_get, memory_unget, &m};
-    return rt::scan_list_value(source, value);
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Where the characters of the answer starting at `i` begin: behind the
@@ -57,15 +29,13 @@ bool only_blank_lines(const std::string& t, std::size_t from) { return answer_st
 
 // Reads the whole input answer by answer and checks each one.
 std::string check_stream(const std::string& text) {
-    Memory m;
-    m.text = text;
+    rt::ListInput m{.text = text};  // console input held in memory
     std::string value = "\x01untouched";
     for (std::size_t calls = 0;; ++calls) {
         if (calls > text.size()) return "more answers read than the input has characters";
         const std::size_t start = m.pos;
         const std::string before = value;
-        const rt::ListRead r = scan(m, value);
-        if (m.misused) return "gave back a character it had not got, at offset " + std::to_string(m.pos);
+        const rt::ListRead r = rt::scan_list_value(m, value);
         const std::string where = " (answer read from offset " + std::to_string(start) + ")";
         if (r == rt::ListRead::END_BEFORE_VALUE) {
             if (!only_blank_lines(text, start)) return "end of input reported before an answer" + where;
@@ -92,10 +62,9 @@ std::string check_stream(const std::string& text) {
 
 // `answer` must read back as `expected` and leave nothing else to read.
 std::string check_reads_back(const std::string& answer, const std::string& expected) {
-    Memory m;
-    m.text = answer;
+    rt::ListInput m{.text = answer};
     std::string value;
-    const rt::ListRead r = scan(m, value);
+    const rt::ListRead r = rt::scan_list_value(m, value);
     if (r != rt::ListRead::VALUE || value != expected)
         return "answer " + escaped(answer) + " read as " + (r == rt::ListRead::VALUE ? escaped(value) : "no value") +
                ", expected " + escaped(expected);

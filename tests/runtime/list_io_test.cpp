@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "runtime/units.hpp"
+#include "support/temp_file.hpp"
 
 namespace reachtab::rt {
 namespace {
@@ -18,13 +16,8 @@ constexpr int ANSWERS = 3;
 
 // Reads `count` answers from a file holding `input`, starting from `initial`.
 std::vector<std::string> answers(const std::string& input, int count, const std::string& initial = "previous") {
-    char path[] = "/tmp/reachtab-answers-XXXXXX";
-    int fd = mkstemp(path);
-    EXPECT_GE(fd, 0);
-    std::FILE* f = fdopen(fd, "w");
-    std::fwrite(input.data(), 1, input.size(), f);
-    std::fclose(f);
-    EXPECT_EQ(open_old(ANSWERS, path), 0);
+    const support::TempFile file(input);
+    EXPECT_EQ(open_old(ANSWERS, file.path()), 0);
     std::vector<std::string> got;
     std::string value = initial;
     for (int i = 0; i < count; ++i) {
@@ -32,7 +25,6 @@ std::vector<std::string> answers(const std::string& input, int count, const std:
         got.push_back(value);
     }
     close_unit(ANSWERS);
-    std::remove(path);
     return got;
 }
 

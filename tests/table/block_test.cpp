@@ -3,15 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "hydraulics/hydraulics.hpp"
-#include "runtime/units.hpp"
+#include "support/temp_file.hpp"
 
 namespace reachtab {
 namespace {
@@ -19,17 +16,9 @@ namespace {
 constexpr int TABLE = 7;
 
 std::vector<std::string> block_lines(const ReachTable& table) {
-    char path[] = "/tmp/reachtab-block-XXXXXX";
-    int fd = mkstemp(path);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(rt::open_unknown(TABLE, path), 0);
-    write_reach_block(TABLE, table);
-    rt::flush_unit(TABLE);
-    rt::close_unit(TABLE);
-    std::ifstream in(path);
+    std::istringstream in(support::through_unit(TABLE, [&](int unit) { write_reach_block(unit, table); }));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    std::remove(path);
     return lines;
 }
 
