@@ -1,14 +1,15 @@
-// A power of floats, x^y, to the float the library's double power rounds to.
+// A power of floats, x^y, to the float the library's double power rounds to,
+// for the exponents the rows use; any other exponent goes to the library.
 //
-// x^y = 2^(y log2 x). With x = 2^e × m and m in [1, 2), y log2 x is y × e,
-// exact in double as y is a float and e has 8 bits, plus y × log2 m, below 1.
-// The large part is never rounded and the small one needs no more than
-// double precision, so ours comes within about 2^-51 of x^y, a few double
-// ulps. The library's result is within an ulp of x^y, so both round to the
+// With x = 2^e × m and m = c × (1 + r), c near m, x^y = 2^(y e) × c^y ×
+// (1 + r)^y. The first two come from tables of the exponent, worked out in
+// long double and rounded to double; the third is a short series, as
+// |r| <= 2^-9. The product comes within about 2^-51 of x^y, a few double
+// ulps. The library's double is within an ulp of x^y, so both round to the
 // same float unless a float rounding midpoint lies between them; when ours
-// lies within GUARD double ulps of a midpoint, the library settles the float.
+// lies within GUARD double ulps of one, the library settles the float.
 // tests/hydraulics/power_exhaustive checks every non-negative float against
-// the library for the exponents the rows use.
+// the library for both exponents.
 #include "hydraulics/power.hpp"
 
 #include <array>
@@ -20,87 +21,71 @@ namespace reachtab::hydraulics {
 
 namespace {
 
-constexpr int TABLE_BITS = 7;  // both tables have 2^7 entries
-constexpr int ENTRIES = 1 << TABLE_BITS;
-
-constexpr long double LN2 = 0.693147180559945309417232121458176568L;
-
-// Adding and taking away 1.5 × 2^52 rounds a double below 2^51 to a whole
-// number, to nearest, exactly.
-constexpr double ROUNDING_SHIFT = 0x1.8p52;
+constexpr int SIGNIFICAND_BITS = 8;  // m's leading fraction bits pick its c
+constexpr int ENTRIES = 1 << SIGNIFICAND_BITS;
 
 // A float has 24 significant bits and a double 53: a double is a float
 // rounding midpoint when its 29 low bits are 1 followed by 28 zeros. Ours is
-// within 8 ulps of x^y and the library's within 1; a thousandfold margin
-// keeps the argument safe for any library power better than about 2^-41.
+// within 8 ulps of x^y and the library's within 1; a hundredfold margin and
+// more keeps the argument safe for any library power better than about 2^-41.
 constexpr std::uint64_t LOW_MASK = (std::uint64_t{1} << 29) - 1;
 constexpr std::uint64_t MIDPOINT = std::uint64_t{1} << 28;
 constexpr std::uint64_t GUARD = 4096;
 
-// log2(1 + r) = sum of (-1)^(k+1) r^k / (k ln 2); for |r| <= 2^-8 the terms
-// beyond the sixth stay below 2^-58.
-constexpr double log_term(int k) { return static_cast<double>((k % 2 == 1 ? 1 : -1) / (k * LN2)); }
-constexpr double L1 = log_term(1), L2 = log_term(2), L3 = log_term(3), L4 = log_term(4), L5 = log_term(5),
-                 L6 = log_term(6);
-
-// 2^(u / 128) - 1 = sum of (u ln2 / 128)^k / k!; for |u| <= 1/2 the terms
-// beyond the fifth stay below 2^-60.
-constexpr double exp_term(int k) {
-    long double term = 1;
-    for (int i = 1; i <= k; ++i) term = term * (LN2 / ENTRIES) / i;
-    return static_cast<double>(term);
-}
-constexpr double E1 = exp_term(1), E2 = exp_term(2), E3 = exp_term(3), E4 = exp_term(4), E5 = exp_term(5);
-
-struct LogEntry {
-    double INVC;   // about 1 / c, c the middle of the entry's stretch of m; 20 bits
-    double LOG2C;  // -log2(INVC), to the nearest double
+struct Entry {
+    double INVC;  // about 1 / c, c the middle of the entry's stretch of m; 20 bits
+    double C_Y;   // (1 / INVC)^y, to the nearest double
 };
 
+// The tables of one exponent y, 0 < y <= 1.
 struct Tables {
-    std::array<LogEntry, ENTRIES> LOG;  // entry i for m in [1 + i/128, 1 + (i+1)/128)
-    std::array<double, ENTRIES> EXP;    // 2^(j/128), to the nearest double
+    float Y;
+    std::array<double, 256> TWO_TO_YE;  // 2^(y e) by the biased exponent e + 127
+    std::array<Entry, ENTRIES> C;       // entry i for m in [1 + i/256, 1 + (i+1)/256)
+    double B1, B2, B3, B4, B5;          // (1 + r)^y = 1 + B1 r + B2 r^2 + ...
 };
 
 // Worked out once, in long double (11 bits beyond double), when the program
 // starts: no row is computed before main.
-const Tables TABLES = [] {
+Tables tables_of(float y) {
     Tables t{};
+    t.Y = y;
+    const long double Y = y;
+    for (int biased = 1; biased < 255; ++biased) t.TWO_TO_YE[biased] = static_cast<double>(std::exp2(Y * (biased - 127)));
     for (int i = 0; i < ENTRIES; ++i) {
         const long double c = 1 + (i + 0.5L) / ENTRIES;
         const long double invc = std::floor((1 << 20) / c + 0.5L) / (1 << 20);
-        t.LOG[i] = {static_cast<double>(invc), static_cast<double>(-std::log2(invc))};
-        t.EXP[i] = static_cast<double>(std::exp2(static_cast<long double>(i) / ENTRIES));
+        t.C[i] = {static_cast<double>(invc), static_cast<double>(std::pow(invc, -Y))};
+    }
+    // The binomial series: B_k = y (y - 1) ... (y - k + 1) / k!; for |r| <=
+    // 2^-9 the terms beyond the fifth stay below 2^-58.
+    long double b = 1;
+    double* const B[] = {&t.B1, &t.B2, &t.B3, &t.B4, &t.B5};
+    for (int k = 1; k <= 5; ++k) {
+        b = b * (Y - (k - 1)) / k;
+        *B[k - 1] = static_cast<double>(b);
     }
     return t;
-}();
-
-// log2 m for m in [1, 2), a float's significand, to within about 2^-53.
-double log2_significand(double m, const LogEntry& entry) {
-    // 1. r = m / c - 1, exactly: m has 24 bits and INVC 20, so their product
-    //    is exact in double, and it lies so near 1 that taking 1 away is too.
-    const double r = m * entry.INVC - 1;
-    // 2. log2 m = log2 c + log2(1 + r), the second by its series; |r| <= 2^-8.
-    return entry.LOG2C + r * (L1 + r * (L2 + r * (L3 + r * (L4 + r * (L5 + r * L6)))));
 }
 
-// 2^t × 2^scale for |t| <= 4 and a result that is a normal float.
-double exp2_scaled(double t, int scale) {
-    // 1. t = (n + u) / 128, n whole and |u| <= 1/2, exactly: t × 128 is, n is
-    //    its nearest whole number, and their difference keeps the last bit
-    //    of t × 128 (or is t × 128 itself, when n is 0).
-    const double z = t * ENTRIES;
-    const double n = (z + ROUNDING_SHIFT) - ROUNDING_SHIFT;
-    const double u = z - n;
-    // 2. 2^(n/128) = 2^(n >> 7) × 2^(j/128) with j = n mod 128, from the table;
-    //    the whole powers of two join `scale`.
-    const auto whole = static_cast<int>(n);
-    const double base = TABLES.EXP[static_cast<unsigned>(whole) & (ENTRIES - 1)];
-    const int exponent = scale + (whole >> TABLE_BITS);
-    // 3. 2^(u/128) by its series, added as a small correction to the entry.
-    const double p = u * (E1 + u * (E2 + u * (E3 + u * (E4 + u * E5))));
-    const double two_to_the = std::bit_cast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52);
-    return (base + base * p) * two_to_the;
+const Tables RADIUS = tables_of(0.667f);  // the hydraulic radius's exponent
+const Tables HALF = tables_of(0.5f);      // the slope's, for the root's proof
+
+// x^y for a positive normal float x, before the midpoint check.
+double table_power(std::uint32_t bits, const Tables& t) {
+    // 1. x = 2^e × m, m in [1, 2); m's leading 8 fraction bits pick its c.
+    const auto m = std::bit_cast<double>((std::uint64_t{bits & 0x007fffffu} << 29) | 0x3ff0000000000000u);
+    const Entry& entry = t.C[(bits >> (23 - SIGNIFICAND_BITS)) & (ENTRIES - 1)];
+    // 2. m / c = 1 + r, exactly: m has 24 bits and INVC 20, so their product
+    //    is exact in double, and it lies so near 1 that taking 1 away is too.
+    const double r = m * entry.INVC - 1;
+    // 3. (1 + r)^y - 1 by its series, in pairs of terms that do not wait for
+    //    each other.
+    const double r2 = r * r;
+    const double series = r * ((t.B1 + r * t.B2) + r2 * ((t.B3 + r * t.B4) + r2 * t.B5));
+    // 4. 2^(y e) × c^y, and the series as a small correction to it.
+    const double scale = t.TWO_TO_YE[bits >> 23] * entry.C_Y;
+    return scale + scale * series;
 }
 
 }  // namespace
@@ -110,25 +95,15 @@ double exp2_scaled(double t, int scale) {
 }
 
 float power(float x, float y) {
-    // 1. Positive normal x only: zero, subnormals, infinities, NaNs and every
-    //    value with its sign bit set go to the library.
+    // 1. Exponents with tables, and positive normal x only: zero, subnormals,
+    //    infinities, NaNs and every value with its sign bit set go to the
+    //    library.
+    const Tables* const t = y == RADIUS.Y ? &RADIUS : y == HALF.Y ? &HALF : nullptr;
     const auto bits = std::bit_cast<std::uint32_t>(x);
-    if (bits - 0x00800000u >= 0x7f000000u) return library_power(x, y);
-    // 2. x = 2^e × m, m in [1, 2); m's leading 7 fraction bits pick its entry.
-    const int e = static_cast<int>(bits >> 23) - 127;
-    const double m = std::bit_cast<float>((bits & 0x007fffffu) | 0x3f800000u);
-    const LogEntry& entry = TABLES.LOG[(bits >> (23 - TABLE_BITS)) & (ENTRIES - 1)];
-    // 3. y log2 x = k + t: y × e is exact (24 bits times 8), and so are its
-    //    nearest whole number k and the rest f = y × e - k, |f| <= 1/2. The
-    //    small part t = f + y log2 m is all that is rounded.
-    const double ye = static_cast<double>(y) * e;
-    const double k = (ye + ROUNDING_SHIFT) - ROUNDING_SHIFT;
-    const double t = (ye - k) + static_cast<double>(y) * log2_significand(m, entry);
-    // 4. A result that may not be a normal float (large y, NaN y) goes to
-    //    the library: with |k| <= 100 and |t| <= 4 it lies within 2^±105.
-    if (!(std::fabs(ye) <= 100 && std::fabs(t) <= 4)) return library_power(x, y);
-    const double result = exp2_scaled(t, static_cast<int>(k));
-    // 5. Near a float rounding midpoint, ours and the library's may round
+    if (t == nullptr || bits - 0x00800000u >= 0x7f000000u) return library_power(x, y);
+    // 2. The table's power; with 0 < y <= 1 it lies within a float's normal range.
+    const double result = table_power(bits, *t);
+    // 3. Near a float rounding midpoint, ours and the library's may round
     //    apart: the library decides.
     const std::uint64_t low = std::bit_cast<std::uint64_t>(result) & LOW_MASK;
     if (low - (MIDPOINT - GUARD) < 2 * GUARD) return library_power(x, y);

@@ -41,6 +41,15 @@ TEST(Power, EdgeCasesAreTheLibrarys) {
     EXPECT_EQ(power(1.0f, RADIUS_EXPONENT), 1.0f);
 }
 
+TEST(Power, ResultsNearAFloatRoundingMidpointAreTheLibrarys) {
+    // Without the midpoint check this input's power rounds to the float
+    // below the library's: ours and the library's double lie on either side
+    // of the midpoint between them.
+    const float x = std::bit_cast<float>(0x0ae5a3eeu);
+    EXPECT_EQ(bits_of(power(x, RADIUS_EXPONENT)), 0x1c68652cu);
+    EXPECT_EQ(bits_of(library(x, RADIUS_EXPONENT)), 0x1c68652cu);
+}
+
 TEST(Power, ExponentsOtherThanTheRowsGiveTheLibrarysFloat) {
     const float exponents[] = {0.0f, 1.0f, 2.0f, -0.5f, 3.3f, 100.0f, -100.0f, 1e30f,
                                std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
