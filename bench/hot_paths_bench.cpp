@@ -15,7 +15,6 @@
 
 namespace {
 
-using reachtab::ReachGeometry;
 using reachtab::ReachRecord;
 using reachtab::ReachTable;
 
@@ -135,7 +134,8 @@ void int_field(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-// One reach's 18 rows: rows 1 to 9 within the channel, then rows 10 to 18.
+// One reach's 18 rows: the shared geometry and depths, rows 1 to 9 within
+// the channel, then rows 10 to 18.
 void reach_rows(benchmark::State& state) {
     const auto& all = reaches();
     std::size_t i = 0;
@@ -149,50 +149,9 @@ void reach_rows(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-// Rows 1 to 9 alone, with the geometry the whole table shares.
-void in_bank_rows(benchmark::State& state) {
-    const auto& all = reaches();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const ReachRecord* reach = &all[i];
-        benchmark::DoNotOptimize(reach);
-        ReachGeometry geometry;
-        ReachTable table;
-        float DEPTH = 0;
-        reachtab::compute_in_bank_rows(*reach, geometry, DEPTH, table);
-        benchmark::DoNotOptimize(table);
-        benchmark::DoNotOptimize(geometry);
-        i = (i + 1) & LINE_MASK;
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-// Rows 10 to 18 alone, from the state rows 1 to 9 leave behind.
-void above_bank_rows(benchmark::State& state) {
-    const auto& all = reaches();
-    std::array<ReachGeometry, LINES.size()> geometries{};
-    std::array<float, LINES.size()> depths{};
-    ReachTable table;
-    for (std::size_t k = 0; k < LINES.size(); ++k)
-        reachtab::compute_in_bank_rows(all[k], geometries[k], depths[k], table);
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const ReachRecord* reach = &all[i];
-        benchmark::DoNotOptimize(reach);
-        ReachGeometry geometry = geometries[i];
-        reachtab::compute_above_bank_rows(*reach, geometry, depths[i], table);
-        benchmark::DoNotOptimize(table);
-        benchmark::DoNotOptimize(geometry);
-        i = (i + 1) & LINE_MASK;
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
 BENCHMARK(reach_line_fields);
 BENCHMARK(real_field);
 BENCHMARK(int_field);
 BENCHMARK(reach_rows);
-BENCHMARK(in_bank_rows);
-BENCHMARK(above_bank_rows);
 
 }  // namespace

@@ -22,13 +22,15 @@ struct ReachRecord {
     float NFP = 0;         // floodplain roughness multiplier
 };
 
-// Values the whole table of one reach shares.
+// Values derived once from a reach's record that every row of its table
+// shares. The depth increment DINC is not one of them: it doubles before
+// rows 7 and 10, so it stays with the depth schedule that fills in DEPTH.
 struct ReachGeometry {
-    float DINC = 0;    // depth increment between rows, feet
-    float SLOPE = 0;   // bed slope, feet per foot
-    float THETA = 0;   // bank angle from the vertical, radians
+    float SLOPE = 0;       // bed slope, feet per foot
+    float ROOT_SLOPE = 0;  // SLOPE^0.5, a factor of every discharge
+    float THETA = 0;       // bank angle from the vertical, radians
     float COSTH = 0;
-    float PHI = 0;     // floodplain angle from the horizontal, radians
+    float PHI = 0;         // floodplain angle from the horizontal, radians
     float SINPHI = 0;
 };
 

@@ -1,67 +1,52 @@
-#include "hydraulics/hydraulics.hpp"
+#include "hydraulics/power.hpp"
 #include "hydraulics/precision.hpp"
+#include "hydraulics/rows.hpp"
 
-namespace reachtab {
-
-using namespace hydraulics;
+namespace reachtab::hydraulics {
 
 namespace {
 // Floodplain roughness factor of rows 10 to 18; the reach's NFP scales them.
 constexpr float FPFAC[COMPUTED_ROWS - IN_BANK_ROWS] = {0.067f, 0.090f, 0.102f, 0.102f, 0.102f,
                                                        0.102f, 0.102f, 0.102f, 0.102f};
-// The channel keeps the roughness of the bank-full row above bank-full.
-constexpr double BANK_FULL_CHFAC = 0.048f;
 }  // namespace
 
-void compute_above_bank_rows(const ReachRecord& r, ReachGeometry& g, float DEPTH, ReachTable& table) {
+void compute_above_bank_rows(const ReachRecord& r, const ReachGeometry& g, ReachTable& table) {
     // 1. The channel at bank-full height: its flow area and wetted perimeter,
-    //    which it keeps on every row above.
+    //    which it keeps on every row above, as it keeps the bank-full row's
+    //    roughness (a product that is not rounded here).
     const float ABF = single((wide(r.W1) + r.W2) / 2 * r.BKFH);
     const float bank = single(wide(r.BKFH) / g.COSTH);
     const float PBF = single((wide(bank) + bank) + r.W1);
-    // 2. Rows 10 to 18 advance by a third of the bank-full height.
-    g.DINC = single(wide(g.DINC) + g.DINC);
-    // The same power on every row: taken once, it is the same value.
-    const float ROOT_SLOPE = power(g.SLOPE, SLOPE_EXPONENT);
+    const double channel_roughness = wide(r.NCH) * CHFAC[IN_BANK_ROWS - 1];
 
     for (int row = IN_BANK_ROWS; row < COMPUTED_ROWS; ++row) {
         TableRow& out = table.rows[row];
-        DEPTH = single(wide(DEPTH) + g.DINC);
+        const float DEPTH = out.DEPTH;
         // HAB enters only where the height above bank-full is doubled; the
         // areas take the difference unrounded.
         const float HAB = single(wide(DEPTH) - r.BKFH);
         const double above = wide(DEPTH) - r.BKFH;
         // Channel plus two floodplain wedges, each (DEPTH - BKFH) / SFP wide.
         const float TW = single((wide(HAB) + HAB) / r.SFP + r.W2);
-        out.DEPTH = DEPTH;
         out.AREA = single(acres(TW, r.LENGTH));
 
-        // 3. The channel: the bank-full trapezoid and the rectangle on it.
+        // 2. The channel: the bank-full trapezoid and the rectangle on it.
         const float ACH = single(above * r.W2 + ABF);
         const float channel_volume = single(acres(ACH, r.LENGTH));
         const float RHCH = single(wide(ACH) / PBF);
-        const float QCH = single(wide(ACH) * MANNING * power(RHCH, RADIUS_EXPONENT) * ROOT_SLOPE /
-                                 (wide(r.NCH) * BANK_FULL_CHFAC));
+        const float QCH =
+            single(wide(ACH) * MANNING * power(RHCH, RADIUS_EXPONENT) * g.ROOT_SLOPE / channel_roughness);
 
-        // 4. The floodplain: both wedges together; its volume and discharge
+        // 3. The floodplain: both wedges together; its volume and discharge
         //    enter their sums unrounded.
         const float AFP = single(above * above / r.SFP);
         out.VOLUME = single(acres(AFP, r.LENGTH) + channel_volume);
         const float PFP = single((wide(HAB) + HAB) / g.SINPHI);
         const float RHFP = single(wide(AFP) / PFP);
         const float NRUF = single(wide(r.NFP) * FPFAC[row - IN_BANK_ROWS]);
-        out.DISCH = single(wide(AFP) * MANNING * power(RHFP, RADIUS_EXPONENT) * ROOT_SLOPE / NRUF + QCH);
+        out.DISCH = single(wide(AFP) * MANNING * power(RHFP, RADIUS_EXPONENT) * g.ROOT_SLOPE / NRUF + QCH);
         out.FLO_THRU = flow_through(out.VOLUME, out.DISCH);
     }
 }
 
-ReachTable compute_table(const ReachRecord& reach) {
-    ReachGeometry geometry;
-    ReachTable table;
-    float DEPTH = 0;
-    compute_in_bank_rows(reach, geometry, DEPTH, table);
-    compute_above_bank_rows(reach, geometry, DEPTH, table);
-    return table;
-}
-
-}  // namespace reachtab
+}  // namespace reachtab::hydraulics

@@ -10,17 +10,8 @@
 
 namespace reachtab {
 
-// Derives the reach's geometry and rows 1 to 9, the depths from a twelfth of
-// the bank-full height up to it, in a trapezoidal channel. Leaves in `DEPTH`
-// and `geometry.DINC` where the depth schedule stands after row 9.
-void compute_in_bank_rows(const ReachRecord& reach, ReachGeometry& geometry, float& DEPTH, ReachTable& table);
-
-// Continues the depth schedule with rows 10 to 18, up to four times the
-// bank-full height: the channel's vertical extension and two floodplain
-// wedges, each with its own share of the discharge.
-void compute_above_bank_rows(const ReachRecord& reach, ReachGeometry& geometry, float DEPTH, ReachTable& table);
-
-// The reach's whole table: the rows within the channel, then those above.
+// The reach's whole table: the geometry and depths every row shares, then
+// rows 1 to 9 within the channel, then rows 10 to 18 above bank-full height.
 ReachTable compute_table(const ReachRecord& reach);
 
 }  // namespace reachtab

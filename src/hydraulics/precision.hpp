@@ -1,8 +1,6 @@
 // The roundings the table arithmetic allows, and its constants.
 #pragma once
 
-#include <cmath>
-
 namespace reachtab::hydraulics {
 
 // A formula's result, assigned to a named value.
@@ -12,13 +10,11 @@ inline float single(double x) { return static_cast<float>(x); }
 // double precision (a float operation would round every step).
 inline double wide(float x) { return x; }
 
-// A power, taken in double precision and rounded before it enters its product.
-inline float power(float base, double exponent) { return single(std::pow(double(base), exponent)); }
-
 // Constants are float values widened: 1.49 and 0.667 are what a float holds.
+// A power is taken in double precision and rounded before it enters its
+// product (power.hpp); the slope's exponent is 0.5 (root).
 inline constexpr double MANNING = 1.49f;
-inline constexpr double RADIUS_EXPONENT = 0.667f;  // 0.6669999957084656, not two thirds
-inline constexpr double SLOPE_EXPONENT = 0.5;
+inline constexpr float RADIUS_EXPONENT = 0.667f;  // widened: 0.6669999957084656, not two thirds
 inline constexpr double FEET_PER_MILE = 5280;
 inline constexpr double SQUARE_FEET_PER_ACRE = 43560;
 inline constexpr double SECONDS_PER_MINUTE = 60;

@@ -1,11 +1,15 @@
-// The rows of one reach against figures worked by hand from the channel's
-// geometry and Manning's equation, and against the worked example reach.
+// The rows of a reach: bit for bit against golden tables, and the
+// properties the depth schedule and the two channel parts must keep.
 #include "hydraulics/hydraulics.hpp"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+
+#include "hydraulics/golden_rows.hpp"
 
 namespace reachtab {
 namespace {
@@ -16,69 +20,22 @@ constexpr ReachRecord EXAMPLE{1, 1.5f, 820.0f, 790.0f, 20.0f, 40.0f, 3.0f, 0.05f
 
 ReachTable table_of(const ReachRecord& r) { return compute_table(r); }
 
-// Acres of a strip `width` feet wide along the reach.
-double acres(double width, double miles) { return width * miles * 5280 / 43560; }
-
-void expect_close(double got, double want, const char* what, int row) {
-    EXPECT_NEAR(got, want, std::fabs(want) * 2e-6 + 1e-9) << what << " of row " << row + 1;
-}
-
-TEST(Rows, WorkedExampleDepthsAndWidths) {
-    ReachTable t = table_of(EXAMPLE);
-    EXPECT_EQ(t.RCH, 1);
-    const float depths[] = {0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f, 2.5f, 3.0f,
-                            4.0f,  5.0f, 6.0f,  7.0f, 8.0f,  9.0f, 10.0f, 11.0f, 12.0f};
-    for (int row = 0; row < COMPUTED_ROWS; ++row) {
-        EXPECT_EQ(t.rows[row].DEPTH, depths[row]) << "row " << row + 1;
-        double d = depths[row];
-        // In the channel the top width grows from 20 to 40 feet; above it the
-        // floodplain adds (d - 3) / 0.05 feet on each side.
-        double width = row < IN_BANK_ROWS ? 20 + 20 * d / 3 : 40 + 2 * (d - 3) / 0.05;
-        expect_close(t.rows[row].AREA, acres(width, 1.5), "AREA", row);
-        double area = row < IN_BANK_ROWS ? (20 + width) / 2 * d : 90 + 40 * (d - 3) + (d - 3) * (d - 3) / 0.05;
-        expect_close(t.rows[row].VOLUME, acres(area, 1.5), "VOLUME", row);
-        expect_close(t.rows[row].FLO_THRU, t.rows[row].VOLUME * 43560.0 / (t.rows[row].DISCH * 60.0), "FLO-THRU",
-                     row);
+// Every value of every row, bit for bit, against the golden tables.
+TEST(Rows, GoldenReachesBitForBit) {
+    const char* const COLUMNS[] = {"DEPTH", "AREA", "VOLUME", "DISCH", "FLO-THRU"};
+    for (const golden::Reach& g : golden::REACHES) {
+        ReachTable t = table_of(g.reach);
+        EXPECT_EQ(t.RCH, g.reach.RCH);
+        for (int row = 0; row < COMPUTED_ROWS; ++row) {
+            const TableRow& r = t.rows[row];
+            const float got[] = {r.DEPTH, r.AREA, r.VOLUME, r.DISCH, r.FLO_THRU};
+            for (int c = 0; c < 5; ++c) {
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(got[c]), std::bit_cast<std::uint32_t>(g.rows[row][c]))
+                    << "reach " << g.reach.RCH << " row " << row + 1 << " " << COLUMNS[c] << ": got "
+                    << std::hexfloat << got[c] << ", want " << g.rows[row][c];
+            }
+        }
     }
-    // Row 1 by hand: flow area 5.104 ft2, wetted perimeter 20 + 2 * 0.25 / cos(atan(20/6)).
-    double xa = (20 + 20 + 20 * 0.25 / 3) / 2 * 0.25;
-    double wp = 20 + 2 * 0.25 / std::cos(std::atan(20.0 / 6));
-    double slope = 30.0 / (1.5 * 5280);
-    double q = xa * 1.49 * std::pow(xa / wp, 0.667) * std::sqrt(slope) / 0.066;
-    EXPECT_NEAR(t.rows[0].DISCH, q, q * 1e-5);
-}
-
-TEST(Rows, RectangularChannelKeepsItsWidthAndVerticalBanks) {
-    ReachRecord r = EXAMPLE;
-    r.W1 = r.W2 = 20.0f;
-    ReachTable t = table_of(r);
-    double slope = 30.0 / (1.5 * 5280);
-    for (int row = 0; row < IN_BANK_ROWS; ++row) {
-        double d = t.rows[row].DEPTH;
-        expect_close(t.rows[row].AREA, acres(20, 1.5), "AREA", row);
-        double xa = 20 * d;
-        double wp = 20 + 2 * d;  // vertical banks
-        const double chfac[] = {0.066, 0.048, 0.040, 0.037, 0.038, 0.040, 0.042, 0.045, 0.048};
-        double q = xa * 1.49 * std::pow(xa / wp, 0.667) * std::sqrt(slope) / chfac[row];
-        EXPECT_NEAR(t.rows[row].DISCH, q, q * 1e-5) << "row " << row + 1;
-    }
-}
-
-TEST(Rows, NarrowingChannelUsesTheSameFormulas) {
-    ReachRecord r = EXAMPLE;
-    r.W1 = 40.0f;
-    r.W2 = 20.0f;
-    ReachTable t = table_of(r);
-    for (int row = 0; row < IN_BANK_ROWS; ++row) {
-        double d = t.rows[row].DEPTH;
-        double width = 40 - 20 * d / 3;
-        expect_close(t.rows[row].AREA, acres(width, 1.5), "AREA", row);
-        expect_close(t.rows[row].VOLUME, acres((40 + width) / 2 * d, 1.5), "VOLUME", row);
-    }
-    // Bank-full row by hand: banks lean inwards but are as long as before.
-    double xa = 90, wp = 40 + 2 * 3 / std::cos(std::atan(20.0 / 6));
-    double q = xa * 1.49 * std::pow(xa / wp, 0.667) * std::sqrt(30.0 / (1.5 * 5280)) / 0.048;
-    EXPECT_NEAR(t.rows[8].DISCH, q, q * 1e-5);
 }
 
 TEST(Rows, DirectionOfFallDoesNotMatter) {
@@ -90,7 +47,8 @@ TEST(Rows, DirectionOfFallDoesNotMatter) {
 
 TEST(Rows, FloodplainShareScalesWithItsRoughness) {
     // With a floodplain so rough that it carries nothing, DISCH is the
-    // channel's share alone; doubling NFP halves the floodplain's share.
+    // channel's share alone; doubling NFP halves the floodplain's share. The
+    // share is recovered from two rounded sums, hence the allowance.
     ReachRecord rough = EXAMPLE, doubled = EXAMPLE;
     rough.NFP = 1e30f;
     doubled.NFP = 2.0f;
