@@ -31,7 +31,8 @@ h1 { font-size: 22px; margin: 0 0 4px; } h2 { font-size: 18px; margin: 28px 0 8p
 table { border-collapse: collapse; } th, td { padding: 3px 8px; text-align: left; vertical-align: top; }
 #kinds td.count, #findings td.num { text-align: right; font-variant-numeric: tabular-nums; }
 thead th { border-bottom: 2px solid #888; background: #f3f3f3; }
-#findings th { cursor: pointer; user-select: none; } #findings th::after { content: " \2195"; color: #aaa; }
+#findings th { white-space: nowrap; } #findings.sortable th { cursor: pointer; user-select: none; }
+#findings.sortable th::after { content: " \2195"; color: #aaa; }
 #findings tbody tr:nth-child(even) { background: #fafafa; } #findings td { border-bottom: 1px solid #eee; }
 #findings td.msg { font-family: ui-monospace, monospace; font-size: 12px; }
 .error { color: #b00020; font-weight: 600; } .warning { color: #8a5a00; }
@@ -46,7 +47,7 @@ svg .curve { fill: none; stroke-width: 2; } svg .bankfull { stroke: #555; stroke
 svg .bankfull-label { font: 11px system-ui, sans-serif; fill: #555; }
 svg .unsound { fill: #fff; stroke: #d00000; stroke-width: 2.5; } svg .unsound-cross { stroke: #d00000; stroke-width: 2.5; fill: none; }
 .legend { font-size: 12px; color: #555; } .legend .bad { color: #d00000; font-weight: 700; }
-@media print { .controls { display: none; } body { margin: 0; max-width: none; } #findings th::after { content: ""; } }
+@media print { .controls { display: none; } body { margin: 0; max-width: none; } #findings.sortable th::after { content: ""; } }
 )";
 
 // Sorting by a column header and filtering by kind and text; the page works
@@ -80,6 +81,7 @@ constexpr const char* SCRIPT = R"(
       rows.forEach(function (r) { body.appendChild(r); });
     });
   });
+  table.classList.add('sortable');
   filter();
 })();
 )";

@@ -61,10 +61,10 @@ void note_printing(const ReachTable& t, const TableFlaws& f, Flaw bit, Kind kind
 }
 
 // Finite values that do not rise above the row before; the zero row at depth
-// 0 comes first.
-void check_growth(const ReachTable& t, int column, Kind kind, TableFlaws& f, const Place& at, Diagnostics& d) {
+// 0 comes first. Marks them, and returns how many and the first.
+int mark_growth(const ReachTable& t, int column, TableFlaws& f, int& first) {
     float before = 0;
-    int n = 0, first = -1;
+    int n = 0;
     for (int r = 0; r < COMPUTED_ROWS; ++r) {
         const float v = value_of(t.rows[r], column);
         if (std::isfinite(v) && std::isfinite(before) && !(v > before)) {
@@ -73,8 +73,14 @@ void check_growth(const ReachTable& t, int column, Kind kind, TableFlaws& f, con
         }
         before = v;
     }
+    if (n > 0) f.any = true;
+    return n;
+}
+
+void check_growth(const ReachTable& t, int column, Kind kind, TableFlaws& f, const Place& at, Diagnostics& d) {
+    int first = -1;
+    const int n = mark_growth(t, column, f, first);
     if (n == 0) return;
-    f.any = true;
     note(d, kind, at, [&] {
         const std::string prev = first == 0 ? std::string("0") : printed(t.rows[first - 1], column);
         return format("%s of reach %d does not grow with depth on %d of 18 rows, the first at depth %s ft (row %d): "
@@ -107,6 +113,10 @@ TableFlaws check_table(const ReachTable& t, const Place& at, Diagnostics& d) {
     note_printing(t, f, PRINTS_STARS_BIT, PRINTS_STARS, "a row of *", at, d);
     check_growth(t, VOLUME_COL, VOLUME_NOT_GROWING, f, at, d);
     check_growth(t, DISCH_COL, DISCHARGE_NOT_GROWING, f, at, d);
+    // A surface area that shrinks is unsound too; the narrowing channel
+    // behind it is noted with the reach's values.
+    int first = -1;
+    mark_growth(t, AREA_COL, f, first);
     return f;
 }
 
