@@ -60,22 +60,14 @@ std::size_t first_difference(std::string_view a, std::string_view b) {
     return i;
 }
 
-}  // namespace
-
-int open_table_file(TableFile& t, const std::string& name, int unit) {
-    t.name = name;
-    t.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (t.fd < 0) return errno;
-    return open_block_text(t.text, unit);
-}
-
-void compare_block(TableFile& t, const ReachTable& table, Diagnostics& d) {
+// Compares the file's next block with the block the program writes for
+// reach RCH.
+void compare_one(TableFile& t, std::int32_t RCH, std::string_view expected, Diagnostics& d) {
     ++t.blocks;
     if (t.at_end) {
-        if (t.missing++ == 0) t.first_missing_RCH = table.RCH;
+        if (t.missing++ == 0) t.first_missing_RCH = RCH;
         return;
     }
-    const std::string_view expected = block_text(t.text, table);
     std::string line;
     bool whole = false;
     int in_block = 0;
@@ -88,11 +80,11 @@ void compare_block(TableFile& t, const ReachTable& table, Diagnostics& d) {
             t.end_line = t.lines;
             if (in_block == 0) {
                 t.missing = 1;
-                t.first_missing_RCH = table.RCH;
+                t.first_missing_RCH = RCH;
             } else {
-                note(d, TABLE_CUT_BLOCK, at_line(t, t.lines, 1, table.RCH), [&] {
-                    return format("the file ends inside block %ld (reach %d), after %d of its 26 lines", t.blocks,
-                                  table.RCH, in_block);
+                note(d, TABLE_CUT_BLOCK, at_line(t, t.lines, 1, RCH), [&] {
+                    return format("the file ends inside block %ld (reach %d), after %d of its %d lines", t.blocks,
+                                  RCH, in_block, BLOCK_LINES);
                 });
             }
             return;
@@ -100,25 +92,54 @@ void compare_block(TableFile& t, const ReachTable& table, Diagnostics& d) {
         if (!whole) {
             t.at_end = true;
             t.end_line = t.lines;
-            note(d, TABLE_CUT_BLOCK, at_line(t, t.lines, static_cast<int>(line.size()) + 1, table.RCH), [&] {
-                return format("the file ends inside block %ld (reach %d), in line %d of its 26 without a line end",
-                              t.blocks, table.RCH, in_block + 1);
+            note(d, TABLE_CUT_BLOCK, at_line(t, t.lines, static_cast<int>(line.size()) + 1, RCH), [&] {
+                return format("the file ends inside block %ld (reach %d), in line %d of its %d without a line end",
+                              t.blocks, RCH, in_block + 1, BLOCK_LINES);
             });
             return;
         }
         if (!t.differs && line != want) {
             t.differs = true;
             const std::size_t at = first_difference(line, want);
-            note(d, TABLE_DIFFERS, at_line(t, t.lines, static_cast<int>(at) + 1, table.RCH), [&] {
+            note(d, TABLE_DIFFERS, at_line(t, t.lines, static_cast<int>(at) + 1, RCH), [&] {
                 return format("block %ld (reach %d) differs from what reachtab writes, in line %d of the block: "
                               "expected %s, found %s",
-                              t.blocks, table.RCH, in_block + 1, quoted(want).c_str(), quoted(line).c_str());
+                              t.blocks, RCH, in_block + 1, quoted(want).c_str(), quoted(line).c_str());
             });
         }
     }
 }
 
+// The blocks waiting, each against the file's next one.
+void compare_waiting(TableFile& t, Diagnostics& d) {
+    if (t.waiting_count == 0) return;
+    std::string_view blocks = take_blocks(t.text);
+    for (int k = 0; k < t.waiting_count; ++k) {
+        std::size_t end = 0;
+        for (int l = 0; l < BLOCK_LINES && end < blocks.size(); ++l) end = blocks.find('\n', end) + 1;
+        compare_one(t, t.waiting[k], blocks.substr(0, end), d);
+        blocks.remove_prefix(end);
+    }
+    t.waiting_count = 0;
+}
+
+}  // namespace
+
+int open_table_file(TableFile& t, const std::string& name, int unit) {
+    t.name = name;
+    t.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (t.fd < 0) return errno;
+    return open_block_text(t.text, unit);
+}
+
+void compare_block(TableFile& t, const ReachTable& table, Diagnostics& d) {
+    write_block(t.text, table);
+    t.waiting[t.waiting_count++] = table.RCH;
+    if (t.waiting_count == BLOCKS_AT_ONCE) compare_waiting(t, d);
+}
+
 void finish_table_file(TableFile& t, Diagnostics& d) {
+    compare_waiting(t, d);
     if (t.missing > 0) {
         note(d, TABLE_MISSING_BLOCKS, at_line(t, t.end_line + 1, 1, t.first_missing_RCH), [&] {
             return format("the file ends after block %ld: reachtab writes %ld, so %ld block%s from reach %d on %s "

@@ -25,16 +25,18 @@ struct TableFile {
     std::int32_t first_missing_RCH = 0;
     long end_line = 0;     // the file's last line, once at its end
     BlockText text;
+    std::int32_t waiting[BLOCKS_AT_ONCE];  // reach numbers of blocks written, not yet compared
+    int waiting_count = 0;
 };
 
 // Opens the table file and the block writer's pipe. 0, or an error number.
 int open_table_file(TableFile& t, const std::string& name, int unit);
 
 // Compares the next block of the file with the one the program writes for
-// `table`.
+// `table`; a few blocks wait to be compared together.
 void compare_block(TableFile& t, const ReachTable& table, Diagnostics& d);
 
-// Notes blocks the file lacks, and lines it holds beyond the last block.
+// Compares the blocks still waiting, notes blocks the file lacks, and lines it holds beyond the last block.
 void finish_table_file(TableFile& t, Diagnostics& d);
 
 }  // namespace reachtab::check
