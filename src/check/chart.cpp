@@ -29,6 +29,7 @@ constexpr Curve CURVES[PANELS] = {
 
 struct Axis {
     double lo = 0, hi = 1;
+    double step = 0.2;  // between ticks of a linear axis
     bool log = false;
 };
 
@@ -73,8 +74,11 @@ Axis value_axis(const std::vector<double>& values) {
     a.hi = std::max(hi, 0.0);
     if (a.hi == a.lo) a.hi = a.lo + 1;
     const double step = nice_step(a.hi - a.lo, 5);
+    if (!std::isfinite(step) || step <= 0) return Axis{};
     a.lo = std::floor(a.lo / step) * step;
     a.hi = std::ceil(a.hi / step) * step;
+    a.step = step;
+    if (!(a.hi > a.lo) || !std::isfinite(a.hi - a.lo)) a = Axis{};
     return a;
 }
 
@@ -83,16 +87,23 @@ double to_unit(const Axis& a, double v) {
     return (v - a.lo) / (a.hi - a.lo);
 }
 
+// At most a dozen ticks, whatever the values: a range that is tiny next to
+// its values gets its two ends only.
 std::vector<double> ticks(const Axis& a) {
     std::vector<double> t;
     if (a.log) {
-        const int decades = static_cast<int>(std::lround(std::log10(a.hi / a.lo)));
-        const int every = decades > 6 ? 2 : 1;
-        for (int k = 0; k <= decades; k += every) t.push_back(a.lo * std::pow(10.0, k));
+        const long decades = std::lround(std::log10(a.hi / a.lo));
+        const long every = decades / 8 + 1;
+        for (long k = 0; k <= decades; k += every) t.push_back(a.lo * std::pow(10.0, static_cast<double>(k)));
         return t;
     }
-    const double step = nice_step(a.hi - a.lo, 5);
-    for (double v = a.lo; v <= a.hi + step / 2; v += step) t.push_back(std::fabs(v) < step / 1e6 ? 0 : v);
+    const double step = a.step;
+    const double n = std::round((a.hi - a.lo) / step);
+    if (!(n >= 1 && n <= 12)) return {a.lo, a.hi};
+    for (int i = 0; i <= static_cast<int>(n); ++i) {
+        const double v = a.lo + i * step;
+        t.push_back(std::fabs(v) < step / 1e6 ? 0 : v);
+    }
     return t;
 }
 

@@ -143,7 +143,7 @@ int run(int argc, char** argv) {
             return trouble("cannot open", o.table_file, err);
         c.table_file = &table_file;
     }
-    c.progress = start_progress();
+    c.progress = start_progress(!o.quiet);
 
     if (int err = check_reach_file(c)) return trouble("cannot read", o.reach_file, err);
     if (c.table_file != nullptr) {

@@ -9,9 +9,9 @@ namespace reachtab::check {
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
-Progress start_progress() {
+Progress start_progress(bool findings_printed) {
     Progress p;
-    p.terminal = ::isatty(STDERR_FILENO) == 1;
+    p.terminal = ::isatty(STDERR_FILENO) == 1 && !(findings_printed && ::isatty(STDOUT_FILENO) == 1);
     p.start = steady_clock::now();
     p.next = p.start + milliseconds(1000);
     return p;

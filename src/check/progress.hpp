@@ -11,7 +11,9 @@ struct Progress {
     std::chrono::steady_clock::time_point start, next;
 };
 
-Progress start_progress();
+// Shown only when the error stream is a terminal that printed findings do
+// not scroll through at the same time.
+Progress start_progress(bool findings_printed);
 
 // Shows the lines read so far, once the check has run for a second and then
 // a few times a second. Cheap enough to call for every line.
