@@ -111,7 +111,7 @@ void summary_section(std::string& s, const Summary& sum, const Diagnostics& d) {
     s += "</tbody></table>\n</section>\n";
 }
 
-void findings_section(std::string& s, const Summary& sum, const Diagnostics& d, const Charts& c) {
+void findings_section(std::string& s, const Diagnostics& d, const Charts& c) {
     s += "<section id=\"findings-section\">\n<h2>Findings</h2>\n";
     s += "<div class=\"controls\"><label>Kind <select id=\"kind-filter\"><option value=\"\">all kinds</option>";
     for (int k = 0; k < KIND_COUNT; ++k)
@@ -141,11 +141,17 @@ void findings_section(std::string& s, const Summary& sum, const Diagnostics& d, 
     if (left > 0)
         s += format("<p>%ld more finding%s not listed: the report keeps the first %ld of each kind.</p>\n", left,
                     left == 1 ? "" : "s", d.keep_per_kind);
-    (void)sum;
     s += "</section>\n";
 }
 
-void charts_section(std::string& s, const Charts& c) {
+// Writes out what the page holds so far: the charts go out one by one, so
+// the page is never whole in memory.
+void spill(std::FILE* f, std::string& s) {
+    std::fwrite(s.data(), 1, s.size(), f);
+    s.clear();
+}
+
+void charts_section(std::FILE* f, std::string& s, const Charts& c) {
     s += "<section id=\"charts\">\n<h2>Rating curves</h2>\n";
     s += format("<p>%zu reach%s charted", c.kept.size(), c.kept.size() == 1 ? "" : "es");
     if (c.left_out > 0)
@@ -165,6 +171,7 @@ void charts_section(std::string& s, const Charts& c) {
                     x.reach.NCH, x.reach.NFP, x.asked ? "; asked for" : "");
         s += rating_chart(x.reach, x.table, x.flaws);
         s += "</figure>\n";
+        spill(f, s);
     }
     s += "</section>\n";
 }
@@ -190,20 +197,20 @@ void offer_chart(Charts& c, Charted&& reach) {
 }
 
 int write_report(const std::string& path, const Summary& sum, const Diagnostics& d, const Charts& c) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (f == nullptr) return errno;
     std::string s = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     s += "<title>reachtab-check: " + html(sum.reach_file) + "</title>\n<style>" + STYLE + "</style>\n</head>\n<body>\n";
     s += "<h1>reachtab-check report</h1>\n";
     summary_section(s, sum, d);
-    findings_section(s, sum, d, c);
-    charts_section(s, c);
+    findings_section(s, d, c);
+    charts_section(f, s, c);
     s += "<script>" + std::string(SCRIPT) + "</script>\n</body>\n</html>\n";
-
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (f == nullptr) return errno;
-    const bool ok = std::fwrite(s.data(), 1, s.size(), f) == s.size();
-    const int err = ok ? 0 : errno;
-    if (std::fclose(f) != 0 && ok) return errno != 0 ? errno : EIO;
-    return ok ? 0 : (err != 0 ? err : EIO);
+    spill(f, s);
+    const bool failed = std::ferror(f) != 0;
+    const int err = failed ? (errno != 0 ? errno : EIO) : 0;
+    if (std::fclose(f) != 0 && !failed) return errno != 0 ? errno : EIO;
+    return err;
 }
 
 }  // namespace reachtab::check
