@@ -98,8 +98,15 @@ Parsed parse_options(int argc, char** argv, Options& o) {
                 break;
             case 'h': std::fputs(USAGE, stdout); std::fputs(HELP, stdout); return Parsed::DONE;
             case 'V': std::puts("reachtab-check " REACHTAB_VERSION); return Parsed::DONE;
-            case ':': return usage_error("option '%s' needs a value", argv[optind - 1]);
-            default: return usage_error("unknown option '%s'", argv[optind - 1]);
+            case ':':
+            default: {
+                // A short option is named by itself, a long one as written.
+                const char short_option[3] = {'-', static_cast<char>(optopt), '\0'};
+                const char* written = argv[optind - 1];
+                const bool is_long = written[0] == '-' && written[1] == '-';
+                const char* name = is_long || optopt == 0 ? written : short_option;
+                return usage_error(c == ':' ? "option '%s' needs a value" : "unknown option '%s'", name);
+            }
         }
     }
     const int left = argc - optind;
