@@ -68,6 +68,12 @@ void compare_one(TableFile& t, std::int32_t RCH, std::string_view expected, Diag
         if (t.missing++ == 0) t.first_missing_RCH = RCH;
         return;
     }
+    // The usual case at once: the whole block is in the buffer, unchanged.
+    if (t.len - t.pos >= expected.size() && std::memcmp(t.buf + t.pos, expected.data(), expected.size()) == 0) {
+        t.pos += expected.size();
+        t.lines += BLOCK_LINES;
+        return;
+    }
     std::string line;
     bool whole = false;
     int in_block = 0;
