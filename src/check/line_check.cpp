@@ -21,9 +21,9 @@ Place place(const LineContext& at, int column, const ReachRecord* reach) {
 // "LENGTH (columns 6-13)", or where a comma ended it early.
 std::string field_name(const rt::RecordSpans& spans, int k) {
     const rt::FieldSpan& s = spans.fields[k];
-    if (s.comma)
-        return format("%s (columns %d-%d, ended by a comma)", REACH_FIELD_NAMES[k], s.begin + 1,
-                      s.end > s.begin ? s.end : s.begin + 1);
+    if (s.comma && s.end == s.begin)
+        return format("%s (empty: the comma in column %d ends it)", REACH_FIELD_NAMES[k], s.begin + 1);
+    if (s.comma) return format("%s (columns %d-%d, ended by a comma)", REACH_FIELD_NAMES[k], s.begin + 1, s.end);
     return format("%s (columns %d-%d)", REACH_FIELD_NAMES[k], s.begin + 1, s.end);
 }
 
