@@ -163,3 +163,49 @@ done
 
 echo
 if [ "$failed" = 0 ]; then echo "all targets met"; else echo "some targets missed"; fi
+
+# ---------------------------------------------------------------------------
+# reachtab-check on a file of CHECK_SIZE reaches (default 1,000,000): the
+# reach file alone, then with the table file reachtab writes for it; wall
+# time, reaches per second and peak resident memory of one run each. The
+# generated reaches count up to 99999, so most are findings (numbers the
+# block header cannot show, or repeated); --quiet keeps the output to the
+# summary.
+check_size=${CHECK_SIZE:-1000000}
+reachtab_check=$build/reachtab-check
+if [ "$check_size" != 0 ] && [ -x "$reachtab_check" ]; then
+    # wall_and_rss COMMAND...: "seconds KiB status" of one run. GNU time
+    # first: python's child inherits python's resident set until the exec.
+    wall_and_rss() {
+        if [ -x /usr/bin/time ] && /usr/bin/time -f %M true >/dev/null 2>&1; then
+            local t0 t1 status=0
+            t0=$(date +%s%N)
+            /usr/bin/time -o timing.txt -f '%M' "$@" >/dev/null 2>&1 || status=$?
+            t1=$(date +%s%N)
+            echo "$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }') $(tail -n 1 timing.txt) $status"
+        else
+            python3 - "$@" <<'PY'
+import resource, subprocess, sys, time
+start = time.monotonic()
+status = subprocess.call(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+wall = time.monotonic() - start
+print("%.3f %d %d" % (wall, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss, status))
+PY
+        fi
+    }
+    echo
+    echo "reachtab-check on $check_size reaches (one run each)"
+    printf '%-28s %9s %12s %10s\n' check seconds reaches/s "RSS MiB"
+    "$make_reaches" "$check_size" "$reaches"
+    "$reachtab" <"$answers" >/dev/null
+    for what in "reach file" "reach and table file"; do
+        if [ "$what" = "reach file" ]; then set -- "$reachtab_check" -q "$reaches"
+        else set -- "$reachtab_check" -q "$reaches" "$tables"; fi
+        read -r s kib status < <(wall_and_rss "$@")
+        # 1: findings, as expected of the generated numbers; 2 would be a failure.
+        [ "$status" -le 1 ] || die "reachtab-check exited with status $status"
+        awk -v w="$what" -v n="$check_size" -v s="$s" -v kib="$kib" \
+            'BEGIN { printf "%-28s %9.3f %12.0f %10.2f\n", w, s, n / s, kib / 1024 }'
+    done
+    rm -f "$tables" "$reaches"
+fi

@@ -1,32 +1,15 @@
 #include "reach/reach_reader.hpp"
 
-#include <initializer_list>
-
 #include "common/formats.hpp"
-#include "runtime/formatted.hpp"
 #include "runtime/units.hpp"
 
 namespace reachtab {
 
 namespace {
-
 constexpr rt::Format REACH_LINE = rt::compile_format(formats::F1000);
-
-// Hands the ten fields of a reach, in the order of a reach line, to a
-// reading transfer.
-template <class Transfer>
-int into_fields(ReachRecord& reach, Transfer transfer) {
-    using rt::real_target;
-    return transfer({rt::int_target(reach.RCH), real_target(reach.LENGTH), real_target(reach.ELUP),
-                     real_target(reach.ELDN), real_target(reach.W1), real_target(reach.W2),
-                     real_target(reach.BKFH), real_target(reach.SFP), real_target(reach.NCH),
-                     real_target(reach.NFP)});
-}
-
+static_assert(REACH_LINE.fields == REACH_FIELDS && REACH_LINE.max_chars == REACH_COLUMNS + 1,
+              "the reach line's layout and its field names go together");
 }  // namespace
-
-// Columns of a reach line that hold its fields; anything after them is ignored.
-constexpr std::size_t REACH_COLUMNS = REACH_LINE.max_chars - 1;
 
 bool is_blank_line(std::string_view line) {
     return line.substr(0, REACH_COLUMNS).find_first_not_of(' ') == std::string_view::npos;
@@ -46,10 +29,14 @@ int read_reach(int unit, ReachRecord& reach) {
     }
 }
 
-int convert_reach_line(std::string_view line, ReachRecord& reach) {
-    return into_fields(reach, [line](std::initializer_list<rt::Target> fields) {
-        return rt::convert_record(line, REACH_LINE, fields);
-    });
+int convert_reach_line(std::string_view line, ReachRecord& reach, rt::RecordSpans* spans) {
+    using rt::real_target;
+    return rt::convert_record(line, REACH_LINE,
+                              {rt::int_target(reach.RCH), real_target(reach.LENGTH), real_target(reach.ELUP),
+                               real_target(reach.ELDN), real_target(reach.W1), real_target(reach.W2),
+                               real_target(reach.BKFH), real_target(reach.SFP), real_target(reach.NCH),
+                               real_target(reach.NFP)},
+                              spans);
 }
 
 }  // namespace reachtab

@@ -1,23 +1,32 @@
 // Reading of reach lines into reach records.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "common/types.hpp"
+#include "runtime/formatted.hpp"
 
 namespace reachtab {
 
+// Fields of a reach line, in the order of the line, and the columns they
+// take: the reach number in columns 1-5, then nine reals of eight columns.
+inline constexpr int REACH_FIELDS = 10;
+inline constexpr const char* REACH_FIELD_NAMES[REACH_FIELDS] = {"RCH", "LENGTH", "ELUP", "ELDN", "W1",
+                                                               "W2",  "BKFH",   "SFP",  "NCH",  "NFP"};
+// Columns of a reach line that hold its fields; anything after them is ignored.
+inline constexpr std::size_t REACH_COLUMNS = 77;
+
 // Reads the next line with content of the reach file open under `unit`
-// with format 1000: the reach number in columns 1-5, then nine reals of
-// eight columns each; blank lines are skipped. Returns 0 with `reach` filled
-// in, rt::END_OF_FILE when no such line is left, or
-// a positive error when a field does not convert (then `reach` may hold
-// some of the line's fields).
+// with format 1000; blank lines are skipped. Returns 0 with `reach` filled
+// in, rt::END_OF_FILE when no such line is left, or a positive error when a
+// field does not convert (then `reach` may hold some of the line's fields).
 int read_reach(int unit, ReachRecord& reach);
 
 // Converts one reach line, without its line end, as read_reach does: 0, or
-// the error of the first field that does not convert.
-int convert_reach_line(std::string_view line, ReachRecord& reach);
+// the error of the first field that does not convert. With `spans`, also
+// tells where each field stood and which one failed.
+int convert_reach_line(std::string_view line, ReachRecord& reach, rt::RecordSpans* spans = nullptr);
 
 // True when the reach columns of a line (without its line end) hold only
 // blanks: such a line carries no reach and is skipped.

@@ -1,6 +1,7 @@
 // Formatted records: one line laid out by a compiled format text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -36,7 +37,24 @@ constexpr Target real_target(float& v) { return {nullptr, &v}; }
 // line is left, or the error of the first field that does not convert.
 int read_record(int unit, const Format& format, std::initializer_list<Target> targets);
 
-// The conversion step of read_record, on a line already in memory.
-int convert_record(std::string_view line, const Format& format, std::initializer_list<Target> targets);
+// Where the fields of a converted line stood, for tools that point at
+// columns. Offsets are of the layout: a field that lies beyond the end of
+// the line still has its place.
+struct FieldSpan {
+    std::uint16_t begin = 0;  // offset in the line of its first column
+    std::uint16_t end = 0;    // one past its last column, a comma left out
+    bool comma = false;       // a comma ended it early
+};
+struct RecordSpans {
+    FieldSpan fields[MAX_EDITS];
+    int converted = 0;      // fields taken, the one that failed included
+    int failed = -1;        // index of the field that did not convert, or -1
+    std::size_t bad_at = 0; // offset in the line of the character that broke it
+};
+
+// The conversion step of read_record, on a line already in memory. With
+// `spans`, also tells where each field stood and which one failed.
+int convert_record(std::string_view line, const Format& format, std::initializer_list<Target> targets,
+                   RecordSpans* spans = nullptr);
 
 }  // namespace reachtab::rt

@@ -1,0 +1,101 @@
+#include "check/diagnostics.hpp"
+
+#include <cstdarg>
+
+namespace reachtab::check {
+
+const KindInfo KINDS[KIND_COUNT] = {
+    {"bad-character", Severity::ERROR},
+    {"first-reach", Severity::ERROR},
+    {"run-together", Severity::WARNING},
+    {"past-column-77", Severity::WARNING},
+    {"blank-line", Severity::WARNING},
+    {"reach-number", Severity::WARNING},
+    {"reach-number-wide", Severity::WARNING},
+    {"reach-number-repeated", Severity::WARNING},
+    {"length", Severity::WARNING},
+    {"flat-bed", Severity::WARNING},
+    {"bank-full-height", Severity::WARNING},
+    {"floodplain-slope", Severity::WARNING},
+    {"multiplier", Severity::WARNING},
+    {"negative-width", Severity::WARNING},
+    {"narrowing-channel", Severity::WARNING},
+    {"prints-inf", Severity::WARNING},
+    {"prints-nan", Severity::WARNING},
+    {"prints-stars", Severity::WARNING},
+    {"volume-not-growing", Severity::WARNING},
+    {"discharge-not-growing", Severity::WARNING},
+    {"table-differs", Severity::ERROR},
+    {"table-missing-blocks", Severity::ERROR},
+    {"table-extra-blocks", Severity::ERROR},
+    {"table-cut-block", Severity::ERROR},
+};
+
+bool wanted(const Diagnostics& d, Kind kind) {
+    const bool written = !d.quiet && (d.max_per_kind < 0 || d.shown[kind] < d.max_per_kind);
+    return written || d.count[kind] < d.keep_per_kind;
+}
+
+void record(Diagnostics& d, Kind kind, const Place& at, const std::string& message) {
+    const KindInfo& k = KINDS[kind];
+    if (!d.quiet && (d.max_per_kind < 0 || d.shown[kind] < d.max_per_kind)) {
+        std::fprintf(d.out, "%.*s:%ld:%d: %s: %s [%s]\n", static_cast<int>(at.file.size()), at.file.data(), at.line,
+                     at.column, k.severity == Severity::ERROR ? "error" : "warning", message.c_str(), k.name);
+        ++d.shown[kind];
+    }
+    if (d.count[kind] < d.keep_per_kind)
+        d.kept.push_back({kind, at.in_table_file, at.line, at.column, at.has_reach, at.RCH, message});
+    ++d.count[kind];
+}
+
+long errors(const Diagnostics& d) {
+    long n = 0;
+    for (int k = 0; k < KIND_COUNT; ++k)
+        if (KINDS[k].severity == Severity::ERROR) n += d.count[k];
+    return n;
+}
+
+long findings(const Diagnostics& d) {
+    long n = 0;
+    for (long c : d.count) n += c;
+    return n;
+}
+
+long warnings(const Diagnostics& d) { return findings(d) - errors(d); }
+
+std::string format(const char* fmt, ...) {
+    char buf[512];
+    va_list args;
+    va_start(args, fmt);
+    int n = std::vsnprintf(buf, sizeof buf, fmt, args);
+    va_end(args);
+    if (n < 0) return {};
+    return std::string(buf, static_cast<std::size_t>(n) < sizeof buf ? static_cast<std::size_t>(n) : sizeof buf - 1);
+}
+
+std::string describe_char(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\t') return "a tab";
+    if (c == '\r') return "a carriage return";
+    if (u < 0x20 || u >= 0x7f) return format("byte 0x%02X", u);
+    return format("'%c'", c);
+}
+
+std::string quoted(std::string_view text, std::size_t limit) {
+    std::string s = "\"";
+    for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        if (text[i] == '\t')
+            s += "\\t";
+        else if (text[i] == '"' || text[i] == '\\')
+            (s += '\\') += text[i];
+        else if (u < 0x20 || u >= 0x7f)
+            s += format("\\x%02X", u);
+        else
+            s += text[i];
+    }
+    if (text.size() > limit) s += "...";
+    return s + "\"";
+}
+
+}  // namespace reachtab::check

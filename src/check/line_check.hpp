@@ -1,0 +1,35 @@
+// Diagnostics of one line of a reach file: what the reader makes of it, the
+// characters it stops at, and reach values that make a table unsound.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "check/diagnostics.hpp"
+#include "common/types.hpp"
+
+namespace reachtab::check {
+
+// Reach numbers that the block header shows (1 to 9999) and the line that
+// first carried each: enough to tell a repeated number in constant memory.
+struct ReachNumbers {
+    std::vector<long> first_line = std::vector<long>(10000, 0);
+};
+
+enum class LineKind : std::uint8_t { BLANK, BAD, REACH };
+
+// Where the line stands in the program's run.
+struct LineContext {
+    std::string_view file;
+    long line = 0;
+    bool first_reach = false;  // no line before it converted
+    bool read_by_program = false;  // the program has not stopped before it
+};
+
+// Checks one line of the reach file, without its line end. On REACH, `reach`
+// holds the line's values.
+LineKind check_line(const LineContext& at, std::string_view text, ReachNumbers& numbers, Diagnostics& d,
+                    ReachRecord& reach);
+
+}  // namespace reachtab::check

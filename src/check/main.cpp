@@ -1,0 +1,167 @@
+// reachtab-check: says which line of a reach file is wrong, which tables are
+// unsound, whether a table file is what reachtab writes, and shows the
+// rating curves. Reads with reachtab's own reader, computes with its
+// hydraulics and renders with its renderer, so a finding never disagrees
+// with what reachtab does.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "check/diagnostics.hpp"
+#include "check/line_check.hpp"
+#include "check/options.hpp"
+#include "check/progress.hpp"
+#include "check/report.hpp"
+#include "check/table_check.hpp"
+#include "check/table_file.hpp"
+#include "hydraulics/hydraulics.hpp"
+#include "runtime/units.hpp"
+
+namespace reachtab::check {
+
+namespace {
+
+constexpr int REACH_UNIT = 8;  // the reach file, as reachtab numbers it
+constexpr int BLOCK_UNIT = 7;  // the block writer's unit, as reachtab numbers the table file
+// Characters of a line looked at: the 77 reach columns and what follows
+// them, enough to see text that would be ignored.
+constexpr int LINE_KEEP = 1024;
+// Findings of one kind listed in the report, at most.
+constexpr long REPORT_KEEP = 1000;
+
+enum Exit { CLEAN = 0, FOUND = 1, TROUBLE = 2 };
+
+int trouble(const char* what, const std::string& name, int err) {
+    std::fprintf(stderr, "reachtab-check: %s %s: %s\n", what, name.c_str(), std::strerror(err));
+    return TROUBLE;
+}
+
+struct Check {
+    Options options;
+    Diagnostics d;
+    Summary sum;
+    ReachNumbers numbers;
+    Charts charts;
+    TableFile* table_file = nullptr;
+    Progress progress;
+};
+
+// Reads the reach file line by line as reachtab does, notes what is wrong
+// with each line and its table, and follows the program's run: where it
+// stops, and the blocks it writes. 0, or the error of a read that failed.
+int check_reach_file(Check& c) {
+    char line[LINE_KEEP];
+    int length = 0;
+    bool any_reach = false;  // a line before converted
+    bool stopped = false;    // reachtab has stopped before this line
+    for (long number = 1;; ++number) {
+        const int status = rt::read_line(REACH_UNIT, line, LINE_KEEP, length);
+        if (status == rt::END_OF_FILE) return 0;
+        if (status != 0) return status;
+        c.sum.lines = number;
+        show_progress(c.progress, number);
+        const long before = findings(c.d);
+        const LineContext at{c.sum.reach_file, number, !any_reach, !stopped};
+        ReachRecord reach;
+        const LineKind kind = check_line(at, std::string_view(line, static_cast<std::size_t>(length)), c.numbers, c.d, reach);
+        if (kind == LineKind::BLANK) continue;
+        if (kind == LineKind::BAD) {
+            if (!stopped) c.sum.stop_line = number;
+            stopped = true;
+            continue;
+        }
+        ++c.sum.reaches;
+        // Only a first reach with a positive number starts reachtab's run.
+        if (!any_reach && reach.RCH <= 0) {
+            stopped = true;
+            c.sum.stop_line = number;
+        }
+        any_reach = true;
+        const ReachTable table = compute_table(reach);
+        const TableFlaws flaws = check_table(table, {c.sum.reach_file, false, number, 1, true, reach.RCH}, c.d);
+        if (!stopped) {
+            ++c.sum.tabulated;
+            if (c.table_file != nullptr) compare_block(*c.table_file, table, c.d);
+        }
+        const bool asked = is_asked(c.charts, reach.RCH);
+        if (!c.options.report.empty() && (asked || findings(c.d) > before))
+            offer_chart(c.charts, {number, asked, reach, table, flaws});
+    }
+}
+
+void print_summary(const Check& c) {
+    const Diagnostics& d = c.d;
+    const long e = errors(d), w = warnings(d);
+    std::fprintf(stderr, "%s: %ld reach%s read, %ld would be tabulated", c.sum.reach_file.c_str(), c.sum.reaches,
+                 c.sum.reaches == 1 ? "" : "es", c.sum.tabulated);
+    if (c.sum.stop_line > 0) std::fprintf(stderr, " (reachtab stops at line %ld)", c.sum.stop_line);
+    if (e + w == 0) {
+        std::fprintf(stderr, ": no findings\n");
+    } else {
+        std::fprintf(stderr, ": %ld error%s, %ld warning%s\n", e, e == 1 ? "" : "s", w, w == 1 ? "" : "s");
+        for (int k = 0; k < KIND_COUNT; ++k) {
+            if (d.count[k] == 0) continue;
+            const bool err = KINDS[k].severity == Severity::ERROR;
+            std::fprintf(stderr, "  %-22s %8ld %s%s", KINDS[k].name, d.count[k], err ? "error" : "warning",
+                         d.count[k] == 1 ? "" : "s");
+            if (d.shown[k] < d.count[k] && !d.quiet) std::fprintf(stderr, " (%ld shown)", d.shown[k]);
+            std::fputc('\n', stderr);
+        }
+    }
+    if (c.table_file != nullptr) {
+        const TableFile& t = *c.table_file;
+        bool same = true;
+        for (Kind k : {TABLE_DIFFERS, TABLE_MISSING_BLOCKS, TABLE_EXTRA_BLOCKS, TABLE_CUT_BLOCK}) same = same && d.count[k] == 0;
+        std::fprintf(stderr, "%s: %s what reachtab writes for %s (%ld block%s)\n", t.name.c_str(),
+                     same ? "exactly" : "not", c.sum.reach_file.c_str(), t.blocks, t.blocks == 1 ? "" : "s");
+    }
+}
+
+int run(int argc, char** argv) {
+    Check c;
+    switch (parse_options(argc, argv, c.options)) {
+        case Parsed::RUN: break;
+        case Parsed::DONE: return CLEAN;
+        case Parsed::USAGE_ERROR: return TROUBLE;
+    }
+    const Options& o = c.options;
+    c.d.quiet = o.quiet;
+    c.d.max_per_kind = o.max_per_kind;
+    if (!o.report.empty()) c.d.keep_per_kind = o.max_per_kind >= 0 ? std::min(o.max_per_kind, REPORT_KEEP) : REPORT_KEEP;
+    c.sum.reach_file = o.reach_file;
+    c.sum.table_file = o.table_file;
+    c.charts.limit = o.charts;
+    c.charts.asked = o.charted;
+    std::sort(c.charts.asked.begin(), c.charts.asked.end());
+
+    if (int err = rt::open_old(REACH_UNIT, o.reach_file)) return trouble("cannot open", o.reach_file, err);
+    static TableFile table_file;  // a large buffer: kept off the stack
+    if (!o.table_file.empty()) {
+        if (int err = open_table_file(table_file, o.table_file, BLOCK_UNIT))
+            return trouble("cannot open", o.table_file, err);
+        c.table_file = &table_file;
+    }
+    c.progress = start_progress(!o.quiet);
+
+    if (int err = check_reach_file(c)) return trouble("cannot read", o.reach_file, err);
+    if (c.table_file != nullptr) {
+        finish_table_file(table_file, c.d);
+        if (table_file.error != 0) return trouble("cannot read", o.table_file, table_file.error);
+        c.sum.table_blocks = table_file.blocks;
+    }
+    std::fflush(stdout);
+    end_progress(c.progress);
+    print_summary(c);
+    if (!o.report.empty())
+        if (int err = write_report(o.report, c.sum, c.d, c.charts)) return trouble("cannot write", o.report, err);
+    if (std::ferror(stdout)) return TROUBLE;
+    return findings(c.d) > 0 ? FOUND : CLEAN;
+}
+
+}  // namespace
+
+}  // namespace reachtab::check
+
+int main(int argc, char** argv) { return reachtab::check::run(argc, argv); }

@@ -1,0 +1,216 @@
+#include "check/report.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "check/chart.hpp"
+
+namespace reachtab::check {
+
+namespace {
+
+std::string html(std::string_view text) {
+    std::string s;
+    for (char c : text) {
+        switch (c) {
+            case '&': s += "&amp;"; break;
+            case '<': s += "&lt;"; break;
+            case '>': s += "&gt;"; break;
+            case '"': s += "&quot;"; break;
+            default: s += c;
+        }
+    }
+    return s;
+}
+
+constexpr const char* STYLE = R"(
+body { font: 14px/1.4 system-ui, sans-serif; color: #222; margin: 24px; max-width: 1000px; }
+h1 { font-size: 22px; margin: 0 0 4px; } h2 { font-size: 18px; margin: 28px 0 8px; }
+.verdict { font-size: 16px; margin: 8px 0; } .clean { color: #2e7d32; } .dirty { color: #b00020; }
+table { border-collapse: collapse; } th, td { padding: 3px 8px; text-align: left; vertical-align: top; }
+#kinds td.count, #findings td.num { text-align: right; font-variant-numeric: tabular-nums; }
+thead th { border-bottom: 2px solid #888; background: #f3f3f3; }
+#findings th { white-space: nowrap; } #findings.sortable th { cursor: pointer; user-select: none; }
+#findings.sortable th::after { content: " \2195"; color: #aaa; }
+#findings tbody tr:nth-child(even) { background: #fafafa; } #findings td { border-bottom: 1px solid #eee; }
+#findings td.msg { font-family: ui-monospace, monospace; font-size: 12px; }
+.error { color: #b00020; font-weight: 600; } .warning { color: #8a5a00; }
+.controls { margin: 8px 0; } .controls label { margin-right: 16px; }
+figure.chart { margin: 16px 0 24px; break-inside: avoid; page-break-inside: avoid; }
+figcaption { font-weight: 600; margin-bottom: 4px; } figcaption .kinds { font-weight: 400; color: #555; }
+svg.rating { max-width: 100%; height: auto; }
+svg .title { font: 600 13px system-ui, sans-serif; fill: #222; }
+svg .tick { font: 11px system-ui, sans-serif; fill: #444; } svg .axis { font: 12px system-ui, sans-serif; fill: #222; }
+svg .plot { fill: #fff; stroke: #888; } svg .grid { stroke: #e4e4e4; }
+svg .curve { fill: none; stroke-width: 2; } svg .bankfull { stroke: #555; stroke-dasharray: 5 4; }
+svg .bankfull-label { font: 11px system-ui, sans-serif; fill: #555; }
+svg .unsound { fill: #fff; stroke: #d00000; stroke-width: 2.5; } svg .unsound-cross { stroke: #d00000; stroke-width: 2.5; fill: none; }
+.legend { font-size: 12px; color: #555; } .legend .bad { color: #d00000; font-weight: 700; }
+@media print { .controls { display: none; } body { margin: 0; max-width: none; } #findings.sortable th::after { content: ""; } }
+)";
+
+// Sorting by a column header and filtering by kind and text; the page works
+// without it, only unsorted and unfiltered.
+constexpr const char* SCRIPT = R"(
+(function () {
+  var table = document.getElementById('findings');
+  if (!table) return;
+  var body = table.tBodies[0], kind = document.getElementById('kind-filter'),
+      text = document.getElementById('text-filter'), shown = document.getElementById('shown');
+  function filter() {
+    var k = kind.value, t = text.value.toLowerCase(), n = 0;
+    Array.prototype.forEach.call(body.rows, function (r) {
+      var on = (!k || r.dataset.kind === k) && (!t || r.textContent.toLowerCase().indexOf(t) >= 0);
+      r.style.display = on ? '' : 'none'; if (on) n++;
+    });
+    shown.textContent = n;
+  }
+  kind.addEventListener('change', filter); text.addEventListener('input', filter);
+  Array.prototype.forEach.call(table.tHead.rows[0].cells, function (th, col) {
+    th.addEventListener('click', function () {
+      var up = th.dataset.dir !== 'up', numeric = th.classList.contains('num');
+      th.dataset.dir = up ? 'up' : 'down';
+      var rows = Array.prototype.slice.call(body.rows);
+      rows.sort(function (a, b) {
+        var x = a.cells[col].dataset.v || a.cells[col].textContent, y = b.cells[col].dataset.v || b.cells[col].textContent;
+        var c = numeric ? Number(x) - Number(y) : x.localeCompare(y);
+        if (c === 0) c = Number(a.dataset.order) - Number(b.dataset.order);
+        return up ? c : -c;
+      });
+      rows.forEach(function (r) { body.appendChild(r); });
+    });
+  });
+  table.classList.add('sortable');
+  filter();
+})();
+)";
+
+void summary_section(std::string& s, const Summary& sum, const Diagnostics& d) {
+    const long e = errors(d), w = warnings(d);
+    s += "<section id=\"summary\">\n<h2>Summary</h2>\n";
+    s += format("<p>Reach file <code>%s</code>: %ld lines, %ld reaches read, %ld would be tabulated", html(sum.reach_file).c_str(),
+                sum.lines, sum.reaches, sum.tabulated);
+    if (sum.stop_line > 0) s += format(" (reachtab stops at line %ld)", sum.stop_line);
+    s += ".</p>\n";
+    if (!sum.table_file.empty())
+        s += format("<p>Table file <code>%s</code> compared with the %ld blocks reachtab writes.</p>\n",
+                    html(sum.table_file).c_str(), sum.table_blocks);
+    if (e + w == 0)
+        s += "<p class=\"verdict clean\">No findings: the file is clean.</p>\n";
+    else
+        s += format("<p class=\"verdict dirty\">%ld error%s, %ld warning%s.</p>\n", e, e == 1 ? "" : "s", w,
+                    w == 1 ? "" : "s");
+    s += "<table id=\"kinds\"><thead><tr><th>Kind</th><th>Severity</th><th>Findings</th></tr></thead><tbody>\n";
+    for (int k = 0; k < KIND_COUNT; ++k) {
+        if (d.count[k] == 0) continue;
+        const bool err = KINDS[k].severity == Severity::ERROR;
+        s += format("<tr><td>%s</td><td class=\"%s\">%s</td><td class=\"count\">%ld</td></tr>\n", KINDS[k].name,
+                    err ? "error" : "warning", err ? "error" : "warning", d.count[k]);
+    }
+    s += "</tbody></table>\n</section>\n";
+}
+
+void findings_section(std::string& s, const Diagnostics& d, const Charts& c) {
+    s += "<section id=\"findings-section\">\n<h2>Findings</h2>\n";
+    s += "<div class=\"controls\"><label>Kind <select id=\"kind-filter\"><option value=\"\">all kinds</option>";
+    for (int k = 0; k < KIND_COUNT; ++k)
+        if (d.count[k] > 0) s += format("<option>%s</option>", KINDS[k].name);
+    s += "</select></label><label>Text <input id=\"text-filter\" type=\"search\" placeholder=\"filter\"></label>";
+    s += format("<span><span id=\"shown\">%zu</span> of %zu shown</span></div>\n", d.kept.size(), d.kept.size());
+    s += "<table id=\"findings\"><thead><tr><th>File</th><th class=\"num\">Line</th><th class=\"num\">Column</th>"
+         "<th>Severity</th><th>Kind</th><th class=\"num\">Reach</th><th>Message</th></tr></thead><tbody>\n";
+    long order = 0;
+    for (const Finding& f : d.kept) {
+        const bool err = KINDS[f.kind].severity == Severity::ERROR;
+        std::string reach;
+        if (f.has_reach) {
+            const bool charted = !f.in_table_file && std::any_of(c.kept.begin(), c.kept.end(),
+                                                                 [&](const Charted& x) { return x.line == f.line; });
+            reach = charted ? format("<a href=\"#chart-%ld\">%d</a>", f.line, f.RCH) : format("%d", f.RCH);
+        }
+        s += format("<tr data-kind=\"%s\" data-order=\"%ld\"><td>%s</td><td class=\"num\">%ld</td>"
+                    "<td class=\"num\">%d</td><td class=\"%s\">%s</td><td>%s</td><td class=\"num\" data-v=\"%d\">",
+                    KINDS[f.kind].name, order++, f.in_table_file ? "table" : "reach", f.line, f.column,
+                    err ? "error" : "warning", err ? "error" : "warning", KINDS[f.kind].name,
+                    f.has_reach ? f.RCH : 0);
+        s += reach + "</td><td class=\"msg\">" + html(f.message) + "</td></tr>\n";
+    }
+    s += "</tbody></table>\n";
+    const long left = findings(d) - static_cast<long>(d.kept.size());
+    if (left > 0)
+        s += format("<p>%ld more finding%s not listed: the report keeps the first %ld of each kind.</p>\n", left,
+                    left == 1 ? "" : "s", d.keep_per_kind);
+    s += "</section>\n";
+}
+
+// Writes out what the page holds so far: the charts go out one by one, so
+// the page is never whole in memory.
+void spill(std::FILE* f, std::string& s) {
+    std::fwrite(s.data(), 1, s.size(), f);
+    s.clear();
+}
+
+void charts_section(std::FILE* f, std::string& s, const Charts& c) {
+    s += "<section id=\"charts\">\n<h2>Rating curves</h2>\n";
+    s += format("<p>%zu reach%s charted", c.kept.size(), c.kept.size() == 1 ? "" : "es");
+    if (c.left_out > 0)
+        s += format("; %ld more with findings or asked for %s left out (at most %ld charts, see --charts)", c.left_out,
+                    c.left_out == 1 ? "was" : "were", c.limit);
+    s += ".</p>\n";
+    if (!c.kept.empty())
+        s += "<p class=\"legend\">Points are the table's rows; the dashed line is the bank-full depth; "
+             "<span class=\"bad\">red</span> marks unsound points (a value that prints as inf, nan or *, or that "
+             "does not grow with depth), a red cross one that cannot be drawn.</p>\n";
+    for (const Charted& x : c.kept) {
+        s += format("<figure class=\"chart\" id=\"chart-%ld\"><figcaption>Reach %d, line %ld", x.line, x.reach.RCH,
+                    x.line);
+        s += format(" <span class=\"kinds\">LENGTH %g mi, ELUP %g ft, ELDN %g ft, W1 %g ft, W2 %g ft, BKFH %g ft, "
+                    "SFP %g, NCH %g, NFP %g%s</span></figcaption>\n",
+                    x.reach.LENGTH, x.reach.ELUP, x.reach.ELDN, x.reach.W1, x.reach.W2, x.reach.BKFH, x.reach.SFP,
+                    x.reach.NCH, x.reach.NFP, x.asked ? "; asked for" : "");
+        s += rating_chart(x.reach, x.table, x.flaws);
+        s += "</figure>\n";
+        spill(f, s);
+    }
+    s += "</section>\n";
+}
+
+}  // namespace
+
+bool is_asked(const Charts& c, std::int32_t RCH) { return std::binary_search(c.asked.begin(), c.asked.end(), RCH); }
+
+void offer_chart(Charts& c, Charted&& reach) {
+    if (static_cast<long>(c.kept.size()) < c.limit) {
+        c.kept.push_back(std::move(reach));
+        return;
+    }
+    ++c.left_out;
+    if (!reach.asked) return;
+    // Room for a reach asked for: the last one that was not asked for goes.
+    for (auto it = c.kept.rbegin(); it != c.kept.rend(); ++it) {
+        if (it->asked) continue;
+        c.kept.erase(std::next(it).base());
+        c.kept.push_back(std::move(reach));
+        return;
+    }
+}
+
+int write_report(const std::string& path, const Summary& sum, const Diagnostics& d, const Charts& c) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (f == nullptr) return errno;
+    std::string s = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+    s += "<title>reachtab-check: " + html(sum.reach_file) + "</title>\n<style>" + STYLE + "</style>\n</head>\n<body>\n";
+    s += "<h1>reachtab-check report</h1>\n";
+    summary_section(s, sum, d);
+    findings_section(s, d, c);
+    charts_section(f, s, c);
+    s += "<script>" + std::string(SCRIPT) + "</script>\n</body>\n</html>\n";
+    spill(f, s);
+    const bool failed = std::ferror(f) != 0;
+    const int err = failed ? (errno != 0 ? errno : EIO) : 0;
+    if (std::fclose(f) != 0 && !failed) return errno != 0 ? errno : EIO;
+    return err;
+}
+
+}  // namespace reachtab::check

@@ -1,0 +1,123 @@
+#include "check/table_check.hpp"
+
+#include <cmath>
+#include <string_view>
+
+#include "common/formats.hpp"
+#include "runtime/format.hpp"
+#include "runtime/render.hpp"
+
+namespace reachtab::check {
+
+namespace {
+
+// The row's layout in the block: the same edits the block writer renders.
+constexpr rt::Format ROW = rt::compile_format(formats::F2020);
+static_assert(ROW.fields == COLUMNS && ROW.count == COLUMNS, "a table row is five fields and nothing else");
+
+float value_of(const TableRow& row, int column) {
+    switch (column) {
+        case DEPTH_COL: return row.DEPTH;
+        case AREA_COL: return row.AREA;
+        case VOLUME_COL: return row.VOLUME;
+        case DISCH_COL: return row.DISCH;
+        default: return row.FLO_THRU;
+    }
+}
+
+// The field's characters as the program writes them.
+std::string_view render(const TableRow& row, int column, char (&buf)[rt::MAX_FIELD_WIDTH]) {
+    const rt::Edit& e = ROW.edits[column];
+    rt::render_real(buf, value_of(row, column), e.w, e.d);
+    return std::string_view(buf, e.w);
+}
+
+// A field is right-justified, so its last character tells: a digit for a
+// number, the last letter of "inf" or "nan" (signed or not), or the last of
+// a field of "*".
+std::uint8_t print_flaw(std::string_view field) {
+    switch (field.back()) {
+        case 'f': return PRINTS_INF_BIT;
+        case 'n': return PRINTS_NAN_BIT;
+        case '*': return PRINTS_STARS_BIT;
+        default: return 0;
+    }
+}
+
+void note_printing(const ReachTable& t, const TableFlaws& f, Flaw bit, Kind kind, const char* spelled,
+                   const Place& at, Diagnostics& d) {
+    int n = 0, first_row = -1, first_col = 0;
+    for (int r = 0; r < COMPUTED_ROWS; ++r)
+        for (int c = 0; c < COLUMNS; ++c)
+            if (f.field[r][c] & bit) {
+                if (n++ == 0) first_row = r, first_col = c;
+            }
+    if (n == 0) return;
+    note(d, kind, at, [&] {
+        return format("the table of reach %d has %d field%s printed as %s, the first %s at depth %s ft (row %d)",
+                      t.RCH, n, n == 1 ? "" : "s", spelled, COLUMN_NAMES[first_col],
+                      printed(t.rows[first_row], DEPTH_COL).c_str(), first_row + 2);
+    });
+}
+
+// Finite values that do not rise above the row before; the zero row at depth
+// 0 comes first. Marks them, and returns how many and the first.
+int mark_growth(const ReachTable& t, int column, TableFlaws& f, int& first) {
+    float before = 0;
+    int n = 0;
+    for (int r = 0; r < COMPUTED_ROWS; ++r) {
+        const float v = value_of(t.rows[r], column);
+        if (std::isfinite(v) && std::isfinite(before) && !(v > before)) {
+            f.field[r][column] |= NOT_GROWING_BIT;
+            if (n++ == 0) first = r;
+        }
+        before = v;
+    }
+    if (n > 0) f.any = true;
+    return n;
+}
+
+void check_growth(const ReachTable& t, int column, Kind kind, TableFlaws& f, const Place& at, Diagnostics& d) {
+    int first = -1;
+    const int n = mark_growth(t, column, f, first);
+    if (n == 0) return;
+    note(d, kind, at, [&] {
+        const std::string prev = first == 0 ? std::string("0") : printed(t.rows[first - 1], column);
+        return format("%s of reach %d does not grow with depth on %d of 18 rows, the first at depth %s ft (row %d): "
+                      "%s after %s",
+                      COLUMN_NAMES[column], t.RCH, n, printed(t.rows[first], DEPTH_COL).c_str(), first + 2,
+                      printed(t.rows[first], column).c_str(), prev.c_str());
+    });
+}
+
+}  // namespace
+
+const char* const COLUMN_NAMES[COLUMNS] = {"DEPTH", "AREA", "VOLUME", "DISCH", "FLO-THRU"};
+
+std::string printed(const TableRow& row, int column) {
+    char buf[rt::MAX_FIELD_WIDTH];
+    std::string_view s = render(row, column, buf);
+    return std::string(s.substr(s.find_first_not_of(' ') == std::string_view::npos ? 0 : s.find_first_not_of(' ')));
+}
+
+TableFlaws check_table(const ReachTable& t, const Place& at, Diagnostics& d) {
+    TableFlaws f;
+    char buf[rt::MAX_FIELD_WIDTH];
+    for (int r = 0; r < COMPUTED_ROWS; ++r)
+        for (int c = 0; c < COLUMNS; ++c) {
+            f.field[r][c] = print_flaw(render(t.rows[r], c, buf));
+            if (f.field[r][c] != 0) f.any = true;
+        }
+    note_printing(t, f, PRINTS_INF_BIT, PRINTS_INF, "inf", at, d);
+    note_printing(t, f, PRINTS_NAN_BIT, PRINTS_NAN, "nan", at, d);
+    note_printing(t, f, PRINTS_STARS_BIT, PRINTS_STARS, "a row of *", at, d);
+    check_growth(t, VOLUME_COL, VOLUME_NOT_GROWING, f, at, d);
+    check_growth(t, DISCH_COL, DISCHARGE_NOT_GROWING, f, at, d);
+    // A surface area that shrinks is unsound too; the narrowing channel
+    // behind it is noted with the reach's values.
+    int first = -1;
+    mark_growth(t, AREA_COL, f, first);
+    return f;
+}
+
+}  // namespace reachtab::check

@@ -1,0 +1,32 @@
+// Findings of a reach's table as the program computes and renders it: fields
+// that print as inf, nan or a row of *, and volume or discharge that does
+// not grow with depth.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "check/diagnostics.hpp"
+#include "common/types.hpp"
+
+namespace reachtab::check {
+
+// Columns of a table row, in the order of the block.
+enum Column { DEPTH_COL, AREA_COL, VOLUME_COL, DISCH_COL, FLO_THRU_COL, COLUMNS };
+extern const char* const COLUMN_NAMES[COLUMNS];
+
+// What is wrong with one field of the table, as bits.
+enum Flaw : std::uint8_t { PRINTS_INF_BIT = 1, PRINTS_NAN_BIT = 2, PRINTS_STARS_BIT = 4, NOT_GROWING_BIT = 8 };
+
+struct TableFlaws {
+    std::uint8_t field[COMPUTED_ROWS][COLUMNS] = {};
+    bool any = false;
+};
+
+// A field of a row as the table file shows it, without its leading blanks.
+std::string printed(const TableRow& row, int column);
+
+// Checks the reach's table and notes its findings at `at`.
+TableFlaws check_table(const ReachTable& table, const Place& at, Diagnostics& d);
+
+}  // namespace reachtab::check

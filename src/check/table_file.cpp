@@ -1,0 +1,174 @@
+#include "check/table_file.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+namespace reachtab::check {
+
+namespace {
+
+// Longest piece of a line kept for the comparison: every line of a block is
+// far shorter, so a longer one differs whatever follows.
+constexpr std::size_t KEEP = 256;
+
+// The next line of the file without its line end, at most KEEP characters of
+// it. False at the end of the file; `whole` tells whether a line end closed it.
+bool next_line(TableFile& t, std::string& line, bool& whole) {
+    line.clear();
+    bool any = false;
+    for (;;) {
+        if (t.pos == t.len) {
+            ssize_t n = ::read(t.fd, t.buf, sizeof t.buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) t.error = errno;
+            if (n <= 0) {
+                whole = false;
+                if (any) ++t.lines;
+                return any;
+            }
+            t.pos = 0;
+            t.len = static_cast<std::size_t>(n);
+        }
+        any = true;
+        const char* p = t.buf + t.pos;
+        const std::size_t avail = t.len - t.pos;
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', avail));
+        const std::size_t take = nl != nullptr ? static_cast<std::size_t>(nl - p) : avail;
+        if (line.size() < KEEP) line.append(p, std::min(take, KEEP - line.size()));
+        t.pos += take;
+        if (nl != nullptr) {
+            ++t.pos;
+            whole = true;
+            ++t.lines;
+            return true;
+        }
+    }
+}
+
+Place at_line(const TableFile& t, long line, int column, std::int32_t RCH) {
+    return {t.name, true, line, column, true, RCH};
+}
+
+std::size_t first_difference(std::string_view a, std::string_view b) {
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    return i;
+}
+
+// Compares the file's next block with the block the program writes for
+// reach RCH.
+void compare_one(TableFile& t, std::int32_t RCH, std::string_view expected, Diagnostics& d) {
+    ++t.blocks;
+    if (t.at_end) {
+        if (t.missing++ == 0) t.first_missing_RCH = RCH;
+        return;
+    }
+    // The usual case at once: the whole block is in the buffer, unchanged.
+    if (t.len - t.pos >= expected.size() && std::memcmp(t.buf + t.pos, expected.data(), expected.size()) == 0) {
+        t.pos += expected.size();
+        t.lines += BLOCK_LINES;
+        return;
+    }
+    std::string line;
+    bool whole = false;
+    int in_block = 0;
+    for (std::size_t from = 0; from < expected.size(); ++in_block) {
+        const std::size_t nl = expected.find('\n', from);
+        const std::string_view want = expected.substr(from, nl - from);
+        from = nl + 1;
+        if (!next_line(t, line, whole)) {
+            t.at_end = true;
+            t.end_line = t.lines;
+            if (in_block == 0) {
+                t.missing = 1;
+                t.first_missing_RCH = RCH;
+            } else {
+                note(d, TABLE_CUT_BLOCK, at_line(t, t.lines, 1, RCH), [&] {
+                    return format("the file ends inside block %ld (reach %d), after %d of its %d lines", t.blocks,
+                                  RCH, in_block, BLOCK_LINES);
+                });
+            }
+            return;
+        }
+        if (!whole) {
+            t.at_end = true;
+            t.end_line = t.lines;
+            note(d, TABLE_CUT_BLOCK, at_line(t, t.lines, static_cast<int>(line.size()) + 1, RCH), [&] {
+                return format("the file ends inside block %ld (reach %d), in line %d of its %d without a line end",
+                              t.blocks, RCH, in_block + 1, BLOCK_LINES);
+            });
+            return;
+        }
+        if (!t.differs && line != want) {
+            t.differs = true;
+            const std::size_t at = first_difference(line, want);
+            note(d, TABLE_DIFFERS, at_line(t, t.lines, static_cast<int>(at) + 1, RCH), [&] {
+                return format("block %ld (reach %d) differs from what reachtab writes, in line %d of the block: "
+                              "expected %s, found %s",
+                              t.blocks, RCH, in_block + 1, quoted(want).c_str(), quoted(line).c_str());
+            });
+        }
+    }
+}
+
+// The blocks waiting, each against the file's next one.
+void compare_waiting(TableFile& t, Diagnostics& d) {
+    if (t.waiting_count == 0) return;
+    std::string_view blocks = take_blocks(t.text);
+    for (int k = 0; k < t.waiting_count; ++k) {
+        std::size_t end = 0;
+        for (int l = 0; l < BLOCK_LINES && end < blocks.size(); ++l) end = blocks.find('\n', end) + 1;
+        compare_one(t, t.waiting[k], blocks.substr(0, end), d);
+        blocks.remove_prefix(end);
+    }
+    t.waiting_count = 0;
+}
+
+}  // namespace
+
+int open_table_file(TableFile& t, const std::string& name, int unit) {
+    t.name = name;
+    t.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (t.fd < 0) return errno;
+    return open_block_text(t.text, unit);
+}
+
+void compare_block(TableFile& t, const ReachTable& table, Diagnostics& d) {
+    write_block(t.text, table);
+    t.waiting[t.waiting_count++] = table.RCH;
+    if (t.waiting_count == BLOCKS_AT_ONCE) compare_waiting(t, d);
+}
+
+void finish_table_file(TableFile& t, Diagnostics& d) {
+    compare_waiting(t, d);
+    if (t.missing > 0) {
+        note(d, TABLE_MISSING_BLOCKS, at_line(t, t.end_line + 1, 1, t.first_missing_RCH), [&] {
+            return format("the file ends after block %ld: reachtab writes %ld, so %ld block%s from reach %d on %s "
+                          "missing",
+                          t.blocks - t.missing, t.blocks, t.missing, t.missing == 1 ? "" : "s", t.first_missing_RCH,
+                          t.missing == 1 ? "is" : "are");
+        });
+    }
+    if (t.at_end) return;
+    std::string line, first;
+    bool whole = false;
+    long more = 0;
+    const long from = t.lines + 1;
+    while (next_line(t, line, whole)) {
+        if (more++ == 0) first = line;
+    }
+    if (more == 0) return;
+    note(d, TABLE_EXTRA_BLOCKS, {t.name, true, from, 1, false, 0}, [&] {
+        const std::string whose = t.blocks == 0 ? std::string("reachtab writes no block for this reach file")
+                                                : format("the last of the %ld blocks reachtab writes ends here", t.blocks);
+        return format("%s, but the file goes on for %ld more line%s, starting %s", whose.c_str(), more,
+                      more == 1 ? "" : "s", quoted(first).c_str());
+    });
+}
+
+}  // namespace reachtab::check

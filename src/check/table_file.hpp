@@ -1,0 +1,42 @@
+// The check of a table file against what the program writes for the reach
+// file: block by block, line by line, byte for byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "check/block_text.hpp"
+#include "check/diagnostics.hpp"
+#include "common/types.hpp"
+
+namespace reachtab::check {
+
+struct TableFile {
+    std::string name;
+    int fd = -1;
+    int error = 0;  // a read that failed, ending the comparison
+    char buf[1 << 16];
+    std::size_t len = 0, pos = 0;
+    bool at_end = false;   // no more lines to compare
+    long lines = 0;        // lines taken from the file
+    long blocks = 0;       // blocks the program writes, so far
+    bool differs = false;  // the first difference is noted; later ones are not
+    long missing = 0;      // blocks the file lacks
+    std::int32_t first_missing_RCH = 0;
+    long end_line = 0;     // the file's last line, once at its end
+    BlockText text;
+    std::int32_t waiting[BLOCKS_AT_ONCE];  // reach numbers of blocks written, not yet compared
+    int waiting_count = 0;
+};
+
+// Opens the table file and the block writer's pipe. 0, or an error number.
+int open_table_file(TableFile& t, const std::string& name, int unit);
+
+// Compares the next block of the file with the one the program writes for
+// `table`; a few blocks wait to be compared together.
+void compare_block(TableFile& t, const ReachTable& table, Diagnostics& d);
+
+// Compares the blocks still waiting, notes blocks the file lacks, and lines it holds beyond the last block.
+void finish_table_file(TableFile& t, Diagnostics& d);
+
+}  // namespace reachtab::check

@@ -1,0 +1,282 @@
+// reachtab-check on reach files, end to end: each kind of finding with its
+// line, column and field, several bad lines in one file, the summary, the
+// options that shape the output and the exit statuses.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "check/run_check.hpp"
+
+namespace reachtab::e2e {
+namespace {
+
+const std::string WORKED = reach_line("1", with_values({}));
+
+std::string changed(std::vector<std::pair<std::string, std::string>> values, const std::string& rch = "1") {
+    return reach_line(rch, with_values(values));
+}
+
+// What a finding's line says, without the message: line, column, severity
+// and kind.
+struct Expected {
+    long line;
+    int column;
+    std::string severity;
+    std::string kind;
+    std::string says;  // a piece of the message
+};
+
+struct Got {
+    long line = 0;
+    int column = 0;
+    std::string severity, kind, message;
+};
+
+// Parses "FILE:LINE:COLUMN: SEVERITY: MESSAGE [KIND]" lines; a line of any
+// other form fails the test.
+std::vector<Got> parse(const std::string& out, const std::string& file) {
+    std::vector<Got> got;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        Got g;
+        const std::string head = file + ":";
+        char severity[16] = {};
+        int used = 0;
+        if (line.compare(0, head.size(), head) != 0 ||
+            std::sscanf(line.c_str() + head.size(), "%ld:%d: %15[a-z]: %n", &g.line, &g.column, severity, &used) != 3 ||
+            line.back() != ']' || line.rfind(" [") == std::string::npos) {
+            ADD_FAILURE() << "not a finding line: " << line;
+            continue;
+        }
+        g.severity = severity;
+        const std::size_t open = line.rfind(" [");
+        g.message = line.substr(head.size() + used, open - head.size() - used);
+        g.kind = line.substr(open + 2, line.size() - open - 3);
+        got.push_back(g);
+    }
+    return got;
+}
+
+struct Case {
+    const char* what;
+    std::vector<std::string> lines;  // the reach file, each with its line end
+    std::vector<Expected> findings;  // every one, in order
+};
+
+const std::vector<Case> CASES = {
+    {"a caption line", {"  RCH  LENGTH    ELUP    ELDN", WORKED},
+     {{1, 3, "error", "bad-character", "'R' cannot stand in RCH (columns 1-5)"}}},
+    {"a tab in a field", {"    1     1.5 820.0\t790.0    20.0    40.0     3.0    0.05     1.0     1.0"},
+     {{1, 20, "error", "bad-character", "a tab cannot stand in ELUP (columns 14-21)"}}},
+    {"a letter that is no exponent", {changed({{"W1", "2x.0"}})},
+     {{1, 35, "error", "bad-character", "'x' cannot stand in W1 (columns 30-37)"}}},
+    {"a second decimal point", {changed({{"LENGTH", "1.5.0"}})},
+     {{1, 12, "error", "bad-character", "'.' cannot stand in LENGTH (columns 6-13)"}}},
+    {"an exponent without digits", {changed({{"NFP", "1.0E"}})},
+     {{1, 77, "error", "bad-character", "'E' cannot stand in NFP (columns 70-77)"}}},
+    {"a decimal point in the reach number", {changed({}, "1.")},
+     {{1, 5, "error", "bad-character", "'.' cannot stand in RCH (columns 1-5), which holds a whole number"}}},
+    {"a NUL byte", {std::string("    1     1.5   8\0" "0.0", 21)},
+     {{1, 18, "error", "bad-character", "byte 0x00 cannot stand in ELUP"}}},
+    {"values separated by commas", {"1,1.5,820,790,20,40,3,0.05,1,1"}, {}},
+    {"a bad character in a field a comma ends", {"1,1.5,8x0,790,20,40,3,0.05,1,1"},
+     {{1, 8, "error", "bad-character", "'x' cannot stand in ELUP (columns 7-9, ended by a comma)"}}},
+    // The values after the empty field land one field further on.
+    {"a comma that leaves a field empty", {"    1,1.5,820,790,20,40,3,0.05,1,1"},
+     {{1, 6, "warning", "length", "LENGTH (empty: the comma in column 6 ends it) is 0 mi"},
+      {1, 19, "warning", "narrowing-channel", "W2 (20 ft) is below W1 (790 ft)"},
+      {1, 1, "warning", "prints-inf", "DISCH"},
+      {1, 1, "warning", "volume-not-growing", "VOLUME"}}},
+    {"a value one column too wide",
+     {"    1     1.51470.5625 1441.0    20.0    40.0     3.0    0.05     1.0     1.0"},
+     {{1, 22, "warning", "run-together", "ELUP (columns 14-21) fills all its columns and ELDN (columns 22-29)"}}},
+    {"two full fields in a row that are no mistake", {changed({{"ELUP", "1470.562"}, {"ELDN", "1441.000"}})},
+     {{1, 22, "warning", "run-together", "they read \"1470.562\" and \"1441.000\""}}},
+    {"text after column 77", {WORKED + "   note"},
+     {{1, 81, "warning", "past-column-77", "text after column 77 is ignored: \"note\""}}},
+    {"blanks after column 77", {WORKED + "      "}, {}},
+    {"blank lines inside and at the end", {WORKED, "", changed({}, "2"), "   "},
+     {{2, 1, "warning", "blank-line", "reachtab skips it"}, {4, 1, "warning", "blank-line", "reachtab skips it"}}},
+    {"reach numbers of 0 or less after the first",
+     {WORKED, changed({}, "0"), changed({}, "-3")},
+     {{2, 1, "warning", "reach-number", "RCH is 0"}, {3, 1, "warning", "reach-number", "RCH is -3"}}},
+    {"a first reach number of 0", {changed({}, "0"), changed({}, "2")},
+     {{1, 1, "error", "first-reach", "reachtab ends here without writing any table"}}},
+    {"a reach number the block header cannot show", {changed({}, "10000")},
+     {{1, 1, "warning", "reach-number-wide", "FTABLE ****"}}},
+    {"a repeated reach number", {WORKED, changed({}, "2"), WORKED},
+     {{3, 1, "warning", "reach-number-repeated", "RCH 1 is repeated: line 1 has it already"}}},
+    {"a zero length", {changed({{"LENGTH", "0"}})},
+     {{1, 6, "warning", "length", "LENGTH (columns 6-13) is 0 mi"},
+      {1, 1, "warning", "prints-inf", "18 fields printed as inf, the first DISCH at depth 0.250 ft"},
+      {1, 1, "warning", "volume-not-growing", "VOLUME of reach 1 does not grow with depth on 18 of 18 rows"}}},
+    {"equal bed elevations", {changed({{"ELDN", "820.0"}})},
+     {{1, 14, "warning", "flat-bed", "ELUP and ELDN are both 820 ft"},
+      {1, 1, "warning", "prints-inf", "the first FLO-THRU at depth 0.250 ft"},
+      {1, 1, "warning", "discharge-not-growing", "DISCH of reach 1 does not grow with depth on 18 of 18 rows"}}},
+    {"a zero bank-full height", {changed({{"BKFH", "0"}})},
+     {{1, 46, "warning", "bank-full-height", "BKFH (columns 46-53) is 0 ft"},
+      {1, 1, "warning", "prints-nan", "printed as nan"},
+      {1, 1, "warning", "volume-not-growing", "does not grow"}}},
+    {"a zero floodplain slope", {changed({{"SFP", "0"}})},
+     {{1, 54, "warning", "floodplain-slope", "SFP (columns 54-61) is 0"},
+      {1, 1, "warning", "prints-inf", "the first AREA at depth 4.000 ft (row 11)"},
+      {1, 1, "warning", "prints-nan", "the first DISCH at depth 4.000 ft (row 11)"}}},
+    {"a zero channel multiplier", {changed({{"NCH", "0"}})},
+     {{1, 62, "warning", "multiplier", "NCH (columns 62-69) is 0"},
+      {1, 1, "warning", "prints-inf", "DISCH at depth 0.250 ft"}}},
+    {"a negative floodplain multiplier", {changed({{"NFP", "-1"}})},
+     {{1, 70, "warning", "multiplier", "NFP (columns 70-77) is -1"},
+      {1, 1, "warning", "discharge-not-growing", "the first at depth 9.000 ft (row 16)"}}},
+    {"a negative bed width", {changed({{"W1", "-5"}})},
+     {{1, 30, "warning", "negative-width", "W1 (columns 30-37) is -5 ft"},
+      {1, 1, "warning", "prints-nan", "DISCH at depth 0.500 ft"},
+      {1, 1, "warning", "volume-not-growing", "-0.14 after 0"},
+      {1, 1, "warning", "discharge-not-growing", "-0.81 after 0"}}},
+    {"a channel that narrows upward", {changed({{"W2", "10.0"}})},
+     {{1, 38, "warning", "narrowing-channel", "W2 (10 ft) is below W1 (20 ft)"}}},
+    {"values too wide for the table's fields", {changed({{"W1", "1E7"}, {"W2", "1E7"}})},
+     {{1, 1, "warning", "prints-stars", "41 fields printed as a row of *, the first AREA at depth 0.250 ft"}}},
+    {"CR LF line ends", {WORKED + "\r", changed({}, "2") + "\r"}, {}},
+};
+
+class ReachFileCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ReachFileCases, EachFindingWithItsLineAndColumn) {
+    const Case& c = GetParam();
+    Scratch scratch;
+    std::string text;
+    for (const std::string& l : c.lines) text += l + "\n";
+    scratch.write("reaches.txt", text);
+    const CheckResult r = run_check(scratch, {"reaches.txt"});
+    const std::vector<Got> got = parse(r.out, "reaches.txt");
+    ASSERT_EQ(got.size(), c.findings.size()) << r.out;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const Expected& e = c.findings[i];
+        EXPECT_EQ(std::tie(got[i].line, got[i].column, got[i].severity, got[i].kind),
+                  std::tie(e.line, e.column, e.severity, e.kind))
+            << r.out;
+        EXPECT_NE(got[i].message.find(e.says), std::string::npos) << got[i].message;
+    }
+    EXPECT_EQ(r.status, c.findings.empty() ? 0 : 1) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Check, ReachFileCases, ::testing::ValuesIn(CASES),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             return name;
+                         });
+
+TEST(ReachFileCheck, TheExampleIsClean) {
+    Scratch scratch;
+    const CheckResult r = run_check(scratch, {REACHTAB_EXAMPLES "/reaches.txt"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("4 reaches read, 4 would be tabulated: no findings"), std::string::npos) << r.err;
+}
+
+// The usual mistakes together: a caption line, a tab, a value one column too
+// wide, a zero slope and a trailing blank line, each named where it stands.
+TEST(ReachFileCheck, NamesEveryMistakeOfAFile) {
+    Scratch scratch;
+    scratch.write("reaches.txt",
+                  "  RCH  LENGTH    ELUP    ELDN      W1      W2    BKFH     SFP     NCH     NFP\n" + WORKED + "\n" +
+                      "    2     2.3   790.0\t771.5    35.0    60.0     4.5    0.02     1.2     1.5\n" +
+                      "    3    0.851470.5625 1441.0    12.0    18.0     2.0    0.10    0.85     1.0\n" +
+                      changed({{"ELUP", "768.0"}, {"ELDN", "768.0"}}, "4") + "\n" + "\n");
+    const CheckResult r = run_check(scratch, {"reaches.txt"});
+    EXPECT_EQ(r.status, 1);
+    std::vector<std::tuple<long, int, std::string>> where;
+    for (const Got& g : parse(r.out, "reaches.txt")) where.emplace_back(g.line, g.column, g.kind);
+    const std::vector<std::tuple<long, int, std::string>> expected = {
+        {1, 3, "bad-character"},      {3, 22, "bad-character"}, {4, 22, "run-together"},
+        {5, 14, "flat-bed"},          {5, 1, "prints-inf"},     {5, 1, "discharge-not-growing"},
+        {6, 1, "blank-line"},
+    };
+    EXPECT_EQ(where, expected) << r.out;
+}
+
+TEST(ReachFileCheck, ReportsEveryBadLineAndWhereTheProgramStops) {
+    Scratch scratch;
+    scratch.write("reaches.txt", WORKED + "\n" + changed({{"W1", "2O.0"}}, "2") + "\n" + changed({}, "3") + "\n" +
+                                     "    4  one mile\n" + changed({}, "5") + "\n" + "  END\n");
+    const CheckResult r = run_check(scratch, {"reaches.txt"});
+    EXPECT_EQ(r.status, 1);
+    const std::vector<Got> got = parse(r.out, "reaches.txt");
+    ASSERT_EQ(got.size(), 3u) << r.out;
+    EXPECT_EQ(std::tie(got[0].line, got[0].column), std::make_tuple(2L, 35)) << r.out;
+    EXPECT_EQ(std::tie(got[1].line, got[1].column), std::make_tuple(4L, 8)) << r.out;
+    EXPECT_EQ(std::tie(got[2].line, got[2].column), std::make_tuple(6L, 3)) << r.out;
+    // Only the first is where the program stops.
+    EXPECT_NE(got[0].message.find("reachtab stops at this line"), std::string::npos);
+    EXPECT_EQ(got[1].message.find("reachtab stops"), std::string::npos);
+    EXPECT_NE(r.err.find("reaches.txt: 3 reaches read, 1 would be tabulated (reachtab stops at line 2): 3 errors, "
+                         "0 warnings\n  bad-character"),
+              std::string::npos)
+        << r.err;
+}
+
+TEST(ReachFileCheck, QuietAndMaxShapeTheOutputNotTheCounts) {
+    Scratch scratch;
+    scratch.write("reaches.txt", WORKED + "\n\n\n\n" + changed({}, "0") + "\n");
+    const CheckResult all = run_check(scratch, {"reaches.txt"});
+    EXPECT_EQ(parse(all.out, "reaches.txt").size(), 4u) << all.out;
+
+    const CheckResult capped = run_check(scratch, {"--max", "1", "reaches.txt"});
+    const std::vector<Got> got = parse(capped.out, "reaches.txt");
+    ASSERT_EQ(got.size(), 2u) << capped.out;
+    EXPECT_EQ(got[0].kind, "blank-line");
+    EXPECT_EQ(got[1].kind, "reach-number");
+    EXPECT_NE(capped.err.find("blank-line                    3 warnings (1 shown)"), std::string::npos) << capped.err;
+
+    const CheckResult quiet = run_check(scratch, {"-q", "reaches.txt"});
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_NE(quiet.err.find("0 errors, 4 warnings"), std::string::npos) << quiet.err;
+}
+
+TEST(ReachFileCheck, UsageAndFileErrorsExitWithTwo) {
+    Scratch scratch;
+    scratch.write("reaches.txt", WORKED + "\n");
+    scratch.make_dir("folder");
+    const std::vector<std::vector<std::string>> bad = {
+        {},
+        {"--no-such-option", "reaches.txt"},
+        {"--max", "many", "reaches.txt"},
+        {"--charts=-1", "reaches.txt"},
+        {"--reach", "1,,2", "reaches.txt"},
+        {"reaches.txt", "tables.txt", "third.txt"},
+        {"missing.txt"},
+        {"folder"},
+        {"reaches.txt", "missing-tables.txt"},
+        {"--report", "folder/no/such/place.html", "reaches.txt"},
+    };
+    for (const auto& args : bad) {
+        const CheckResult r = run_check(scratch, args);
+        std::string line;
+        for (const auto& a : args) line += a + " ";
+        EXPECT_EQ(r.status, 2) << line << "\n" << r.err;
+        EXPECT_NE(r.err.find("reachtab-check: "), std::string::npos) << line << "\n" << r.err;
+    }
+}
+
+TEST(ReachFileCheck, HelpAndVersion) {
+    Scratch scratch;
+    const CheckResult help = run_check(scratch, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: reachtab-check [OPTION]... REACHFILE [TABLEFILE]\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("--report=FILE"), std::string::npos);
+    const CheckResult version = run_check(scratch, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("reachtab-check ", 0), 0u) << version.out;
+}
+
+}  // namespace
+}  // namespace reachtab::e2e

@@ -1,0 +1,32 @@
+// Runs the built reachtab-check with arguments in a scratch folder and
+// collects its standard output, standard error and exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/run_program.hpp"
+
+namespace reachtab::e2e {
+
+struct CheckResult {
+    std::string out;
+    std::string err;
+    int status = -1;  // exit status; -1 when it did not exit normally
+};
+
+CheckResult run_check(const Scratch& scratch, const std::vector<std::string>& args);
+
+// The table file reachtab itself writes for the reach file `reaches` in the
+// scratch folder, under the name `tables`.
+void write_tables_with_reachtab(const Scratch& scratch, const std::string& reaches, const std::string& tables);
+
+// A reach line: the reach number right-justified in columns 1-5 and each
+// value right-justified in its eight columns.
+std::string reach_line(const std::string& rch, const std::vector<std::string>& values);
+
+// The worked example's values, with some of them replaced by field name:
+// e.g. with_values({{"ELDN", "820.0"}}).
+std::vector<std::string> with_values(const std::vector<std::pair<std::string, std::string>>& changes);
+
+}  // namespace reachtab::e2e
