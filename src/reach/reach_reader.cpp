@@ -9,7 +9,7 @@ namespace reachtab {
 
 namespace {
 
-constexpr rt::Format REACH_LINE = rt::compile_format(formats::F1000);
+constexpr rt::Format REACH_LINE = rt::compile_reading_format(formats::REACH_LINE);
 
 // Hands the ten fields of a reach, in the order of a reach line, to a
 // reading transfer.

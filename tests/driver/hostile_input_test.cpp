@@ -147,7 +147,7 @@ Expected predict(std::string_view reach_file) {
 }
 
 constexpr int SCRATCH_UNIT = 7;
-constexpr rt::Format ECHO = rt::compile_format(formats::F2090);
+constexpr rt::Format ECHO = rt::compile_format(formats::ECHO_LINE);
 
 // What `write` puts through a unit opened on a file of its own.
 template <class Write>

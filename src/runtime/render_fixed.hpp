@@ -1,0 +1,174 @@
+// Fields whose shape is fixed at build time (the Fw.d and Iw edits of a
+// compiled format text), laid out with one exact double product, digits
+// four at a time from a table, blanks and sign by masks, and word stores. A field the fast layout cannot hold (an infinity or a NaN, stars, a
+// value too wide for its columns) goes to the general renderer, so the result
+// is render_real's and render_int's byte for byte; tests/runtime/
+// render_fixed_exhaustive.cpp checks that over every float bit pattern.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "runtime/render.hpp"
+
+namespace reachtab::rt {
+
+namespace fixed {
+
+// Digits are laid out in a 64-bit word whose lowest byte is the first column.
+static_assert(std::endian::native == std::endian::little, "digit words assume a little-endian machine");
+
+constexpr std::uint64_t BYTES(std::uint8_t b) { return 0x0101010101010101u * b; }
+
+constexpr std::uint32_t pow10(int n) {
+    std::uint32_t p = 1;
+    for (int i = 0; i < n; ++i) p *= 10;
+    return p;
+}
+
+// The shapes the fast layout holds: at most three decimals, so that
+// |v| × 10^d is exact in a double (see render_real_fixed); a value below one
+// always fits with its leading zero and a sign (d + 3 <= w), so the zero is
+// never dropped; at most nine digits, so N fits 32 bits; and an integer part
+// of at most eight digits, one word.
+constexpr bool fast_real(int w, int d) { return d >= 0 && d <= 3 && d + 3 <= w && w <= 10 && w - 1 - d <= 8; }
+// An Iw field of at most eight columns: its digits are one word.
+constexpr bool fast_int(int w) { return w >= 1 && w <= 8; }
+
+// "0000" to "9999", four characters a step: first character in the lowest byte.
+constexpr auto DIGITS4 = [] {
+    std::array<std::uint32_t, 10000> t{};
+    for (std::uint32_t i = 0; i < t.size(); ++i) {
+        std::uint32_t rest = i;
+        for (int k = 3; k >= 0; --k, rest /= 10) t[i] |= ('0' + rest % 10) << (8 * k);
+    }
+    return t;
+}();
+
+// x < 10^8 as its eight digits, zeros in front, in one word, and `lead`
+// the number of those zeros that are blanks in a field: all in front of the
+// first digit that is not zero, but never the last digit (0 to 7). The
+// blanks are laid over them by a mask.
+inline std::uint64_t digit_text(std::uint32_t x, int& lead) {
+    // 1. Two table entries, the first four digits and the last four.
+    const std::uint64_t digits = DIGITS4[x / 10000] | static_cast<std::uint64_t>(DIGITS4[x % 10000]) << 32;
+    // 2. The zeros in front: the first byte whose digit is not zero. The bit
+    //    of the last digit's byte makes zero count as its last digit,
+    //    without a branch (a value below one is no rare case in a table).
+    lead = std::countr_zero((digits ^ BYTES('0')) | std::uint64_t{1} << 56) / 8;
+    const std::uint64_t blank = (std::uint64_t{1} << (8 * lead)) - 1;  // lead <= 7: no shift by 64
+    return (digits & ~blank) | (BYTES(' ') & blank);
+}
+
+// A digit text with "-" over the blank in front of its first digit when
+// `minus`; the caller knows there is such a blank then (lead >= 1). Without
+// a branch: the sign of a table value is as good as random.
+inline std::uint64_t put_sign(std::uint64_t text, int lead, bool minus) {
+    const std::uint64_t dash = (static_cast<std::uint64_t>('-' - ' ') << (8 * lead)) >> 8;
+    return text + (dash & (std::uint64_t{0} - static_cast<std::uint64_t>(minus)));
+}
+
+using u128 = unsigned __int128;
+
+// Stores the first w bytes of `field` (first column in its lowest byte) at
+// out[0, w), w <= 16, as few word stores.
+inline void store(char* out, u128 field, int w) {
+    const auto low = static_cast<std::uint64_t>(field);
+    if (w >= 8) {
+        // Two stores that overlap when w < 16.
+        const auto high = static_cast<std::uint64_t>(field >> (8 * (w - 8)));
+        std::memcpy(out, &low, 8);
+        std::memcpy(out + w - 8, &high, 8);
+    } else {
+        std::memcpy(out, &low, static_cast<std::size_t>(w));
+    }
+}
+
+// ".d", ".dd" or ".ddd" for every value of d decimals, four bytes apiece.
+template <int D>
+constexpr auto DECIMALS = [] {
+    std::array<std::array<char, 4>, pow10(D)> t{};
+    for (std::uint32_t f = 0; f < pow10(D); ++f) {
+        t[f] = {'.', ' ', ' ', ' '};
+        std::uint32_t rest = f;
+        for (int i = D; i >= 1; --i, rest /= 10) t[f][i] = static_cast<char>('0' + rest % 10);
+    }
+    return t;
+}();
+
+}  // namespace fixed
+
+// render_real(out, v, W, D) for a shape fixed at build time.
+template <int W, int D>
+inline void render_real_fixed(char* out, float v) {
+    if constexpr (!fixed::fast_real(W, D)) {
+        render_real(out, v, W, D);
+    } else {
+        // 1. Sign and magnitude from the bits; infinities and NaNs are spelled
+        //    by the general renderer.
+        const auto bits = std::bit_cast<std::uint32_t>(v);
+        if ((bits & 0x7f800000u) == 0x7f800000u) return render_real(out, v, W, D);
+        const bool negative = (bits >> 31) != 0;
+        // 2. s = |v| × 10^D, exact: |v| = m × 2^e with m < 2^24, so s is
+        //    m × 5^D × 2^(e+D) with m × 5^D < 2^24 × 125 < 2^31, well within
+        //    the 53 bits of a double, and 2^(e+D) (-149 <= e, e + D <= 131)
+        //    within its range.
+        const double s = static_cast<double>(std::bit_cast<float>(bits & 0x7fffffffu)) * fixed::pow10(D);
+        // 3. N = s rounded to an integer, half to even as "%#.*f" rounds the
+        //    exact value. N fits the field when it has at most W - 1 digits
+        //    (W - 2 with a "-" in front): s < 10^k - 1/2 says exactly that
+        //    N < 10^k, as 10^k - 1/2 itself rounds to the even 10^k. Wider
+        //    values, which become stars, go to the general renderer.
+        constexpr double FITS = fixed::pow10(W - 1) - 0.5;
+        constexpr double FITS_NEGATIVE = fixed::pow10(W - 2) - 0.5;
+        if (!(s < (negative ? FITS_NEGATIVE : FITS))) return render_real(out, v, W, D);
+        //    Below 2^52, s + 2^52 lies where doubles are one apart, so the sum
+        //    rounds s to an integer with ties to even (the default rounding,
+        //    which the program never changes): 2^52 + N, whose 52 fraction
+        //    bits are N itself.
+        const auto N = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(s + 0x1p52));
+        // 4. The integer part's digits in one word, the sign (or the blank
+        //    it replaces) in front of the first digit: "-" only when a printed
+        //    digit is not zero. The check of step 3 leaves a blank there.
+        int lead = 0;
+        constexpr std::uint32_t P = fixed::pow10(D);
+        const std::uint32_t I = N / P;
+        std::uint64_t integer = fixed::digit_text(I, lead);
+        integer = fixed::put_sign(integer, lead, negative & (N != 0));
+        // 5. The field: the last W - 1 - D columns of that word, the point and
+        //    the decimals, put together in registers and stored as words (a
+        //    field pieced together in memory and read back as a word stalls
+        //    the store buffer).
+        constexpr int INTEGER_COLUMNS = W - 1 - D;
+        std::uint32_t decimals;
+        std::memcpy(&decimals, fixed::DECIMALS<D>[N - I * P].data(), 4);
+        const fixed::u128 field =
+            (integer >> (8 * (8 - INTEGER_COLUMNS))) | (static_cast<fixed::u128>(decimals) << (8 * INTEGER_COLUMNS));
+        fixed::store(out, field, W);
+    }
+}
+
+// render_int(out, v, W) for a width fixed at build time.
+template <int W>
+inline void render_int_fixed(char* out, std::int32_t v) {
+    if constexpr (!fixed::fast_int(W)) {
+        render_int(out, v, W);
+    } else {
+        // 1. Values that need more than W columns become stars in the
+        //    general renderer.
+        constexpr std::int32_t HIGHEST = static_cast<std::int32_t>(fixed::pow10(W)) - 1;
+        constexpr std::int32_t LOWEST = -static_cast<std::int32_t>(fixed::pow10(W - 1)) + 1;
+        if (v < LOWEST || v > HIGHEST) return render_int(out, v, W);
+        // 2. The digits of |v| < 10^8 in a word, the sign in front of the
+        //    first digit, and the field its last W columns.
+        const auto magnitude = static_cast<std::uint32_t>(v < 0 ? -v : v);
+        int lead = 0;
+        std::uint64_t digits = fixed::digit_text(magnitude, lead);
+        digits = fixed::put_sign(digits, lead, v < 0);
+        fixed::store(out, digits >> (8 * (8 - W)), W);
+    }
+}
+
+}  // namespace reachtab::rt
