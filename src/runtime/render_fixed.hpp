@@ -29,11 +29,12 @@ constexpr std::uint32_t pow10(int n) {
 }
 
 // The shapes the fast layout holds: at most three decimals, so that
-// |v| × 10^d is exact in a double (see render_real_fixed); a value below one
-// always fits with its leading zero and a sign (d + 3 <= w), so the zero is
-// never dropped; at most nine digits, so N fits 32 bits; and an integer part
-// of at most eight digits, one word.
-constexpr bool fast_real(int w, int d) { return d >= 0 && d <= 3 && d + 3 <= w && w <= 10 && w - 1 - d <= 8; }
+// |v| × 10^d is exact in a double (see render_real_fixed); at least eight
+// columns, so that a value below one always fits with its leading zero and a
+// sign (d + 3 <= w: the zero is never dropped) and the integer part's word
+// is stored inside the field; at most nine digits, so N fits 32 bits; and an
+// integer part of at most eight digits, one word.
+constexpr bool fast_real(int w, int d) { return d >= 0 && d <= 3 && w >= 8 && w <= 10 && w - 1 - d <= 8; }
 // An Iw field of at most eight columns: its digits are one word.
 constexpr bool fast_int(int w) { return w >= 1 && w <= 8; }
 
@@ -47,43 +48,32 @@ constexpr auto DIGITS4 = [] {
     return t;
 }();
 
-// x < 10^8 as its eight digits, zeros in front, in one word, and `lead`
-// the number of those zeros that are blanks in a field: all in front of the
-// first digit that is not zero, but never the last digit (0 to 7). The
-// blanks are laid over them by a mask.
-inline std::uint64_t digit_text(std::uint32_t x, int& lead) {
+// x = high × 10^4 + low < 10^8 as its eight digits in one word, with the
+// zeros in front of the first digit that is not zero as blanks (all but the
+// last of zero), laid over them by a mask. (The caller splits x: it can take
+// both halves from a wider number at once rather than one after the other.)
+inline std::uint64_t digit_text(std::uint32_t high, std::uint32_t low) {
     // 1. Two table entries, the first four digits and the last four.
-    const std::uint64_t digits = DIGITS4[x / 10000] | static_cast<std::uint64_t>(DIGITS4[x % 10000]) << 32;
-    // 2. The zeros in front: the first byte whose digit is not zero. The bit
-    //    of the last digit's byte makes zero count as its last digit,
-    //    without a branch (a value below one is no rare case in a table).
-    lead = std::countr_zero((digits ^ BYTES('0')) | std::uint64_t{1} << 56) / 8;
-    const std::uint64_t blank = (std::uint64_t{1} << (8 * lead)) - 1;  // lead <= 7: no shift by 64
+    const std::uint64_t digits = DIGITS4[high] | static_cast<std::uint64_t>(DIGITS4[low]) << 32;
+    // 2. The zeros in front end at the first byte whose digit is not zero.
+    //    The bit of the last digit's byte makes zero count as its last
+    //    digit, without a branch (a value below one is no rare case in a
+    //    table); at most 7 bytes are blanked, so the shift stays below 64.
+    const int lead = std::countr_zero((digits ^ BYTES('0')) | std::uint64_t{1} << 56) / 8;
+    const std::uint64_t blank = (std::uint64_t{1} << (8 * lead)) - 1;
     return (digits & ~blank) | (BYTES(' ') & blank);
 }
 
 // A digit text with "-" over the blank in front of its first digit when
-// `minus`; the caller knows there is such a blank then (lead >= 1). Without
-// a branch: the sign of a table value is as good as random.
-inline std::uint64_t put_sign(std::uint64_t text, int lead, bool minus) {
-    const std::uint64_t dash = (static_cast<std::uint64_t>('-' - ' ') << (8 * lead)) >> 8;
-    return text + (dash & (std::uint64_t{0} - static_cast<std::uint64_t>(minus)));
-}
-
-using u128 = unsigned __int128;
-
-// Stores the first w bytes of `field` (first column in its lowest byte) at
-// out[0, w), w <= 16, as few word stores.
-inline void store(char* out, u128 field, int w) {
-    const auto low = static_cast<std::uint64_t>(field);
-    if (w >= 8) {
-        // Two stores that overlap when w < 16.
-        const auto high = static_cast<std::uint64_t>(field >> (8 * (w - 8)));
-        std::memcpy(out, &low, 8);
-        std::memcpy(out + w - 8, &high, 8);
-    } else {
-        std::memcpy(out, &low, static_cast<std::size_t>(w));
-    }
+// `minus`; the caller knows there is such a blank then. Without a branch
+// (the sign of a table value is as good as random) and without waiting for
+// the count of blanks: a digit's byte has bit 4 set, a blank's has not, so
+// the blank in front of the first digit is the one blank whose next byte
+// holds a digit.
+inline std::uint64_t put_sign(std::uint64_t text, bool minus) {
+    const std::uint64_t digit = text & BYTES(0x10);
+    const std::uint64_t sign = ((digit >> 8) & ~digit) >> 4;  // 1 in the byte of the sign
+    return text + (sign * ('-' - ' ') & (std::uint64_t{0} - static_cast<std::uint64_t>(minus)));
 }
 
 // ".d", ".dd" or ".ddd" for every value of d decimals, four bytes apiece.
@@ -106,10 +96,8 @@ inline void render_real_fixed(char* out, float v) {
     if constexpr (!fixed::fast_real(W, D)) {
         render_real(out, v, W, D);
     } else {
-        // 1. Sign and magnitude from the bits; infinities and NaNs are spelled
-        //    by the general renderer.
+        // 1. Sign and magnitude from the bits.
         const auto bits = std::bit_cast<std::uint32_t>(v);
-        if ((bits & 0x7f800000u) == 0x7f800000u) return render_real(out, v, W, D);
         const bool negative = (bits >> 31) != 0;
         // 2. s = |v| × 10^D, exact: |v| = m × 2^e with m < 2^24, so s is
         //    m × 5^D × 2^(e+D) with m × 5^D < 2^24 × 125 < 2^31, well within
@@ -120,7 +108,8 @@ inline void render_real_fixed(char* out, float v) {
         //    exact value. N fits the field when it has at most W - 1 digits
         //    (W - 2 with a "-" in front): s < 10^k - 1/2 says exactly that
         //    N < 10^k, as 10^k - 1/2 itself rounds to the even 10^k. Wider
-        //    values, which become stars, go to the general renderer.
+        //    values, which become stars, go to the general renderer, and so
+        //    do infinities and NaNs, which fail the comparison.
         constexpr double FITS = fixed::pow10(W - 1) - 0.5;
         constexpr double FITS_NEGATIVE = fixed::pow10(W - 2) - 0.5;
         if (!(s < (negative ? FITS_NEGATIVE : FITS))) return render_real(out, v, W, D);
@@ -132,21 +121,21 @@ inline void render_real_fixed(char* out, float v) {
         // 4. The integer part's digits in one word, the sign (or the blank
         //    it replaces) in front of the first digit: "-" only when a printed
         //    digit is not zero. The check of step 3 leaves a blank there.
-        int lead = 0;
         constexpr std::uint32_t P = fixed::pow10(D);
         const std::uint32_t I = N / P;
-        std::uint64_t integer = fixed::digit_text(I, lead);
-        integer = fixed::put_sign(integer, lead, negative & (N != 0));
-        // 5. The field: the last W - 1 - D columns of that word, the point and
-        //    the decimals, put together in registers and stored as words (a
-        //    field pieced together in memory and read back as a word stalls
-        //    the store buffer).
+        const std::uint32_t HIGH = N / (P * 10000);  // I / 10^4, without waiting for I
+        std::uint64_t integer = fixed::digit_text(HIGH, I - HIGH * 10000);
+        integer = fixed::put_sign(integer, negative & (N != 0));
+        // 5. The field: the last W - 1 - D columns of that word, then the
+        //    point and the decimals over the word's zeros behind them. Word
+        //    stores straight from registers (a field pieced together in memory
+        //    and read back as a word would stall the store buffer); the first
+        //    one stays inside the field as W >= 8.
         constexpr int INTEGER_COLUMNS = W - 1 - D;
-        std::uint32_t decimals;
-        std::memcpy(&decimals, fixed::DECIMALS<D>[N - I * P].data(), 4);
-        const fixed::u128 field =
-            (integer >> (8 * (8 - INTEGER_COLUMNS))) | (static_cast<fixed::u128>(decimals) << (8 * INTEGER_COLUMNS));
-        fixed::store(out, field, W);
+        static_assert(W >= 8, "the integer part is stored as one word inside the field");
+        integer >>= 8 * (8 - INTEGER_COLUMNS);
+        std::memcpy(out, &integer, 8);
+        std::memcpy(out + INTEGER_COLUMNS, fixed::DECIMALS<D>[N - I * P].data(), D + 1);
     }
 }
 
@@ -164,10 +153,10 @@ inline void render_int_fixed(char* out, std::int32_t v) {
         // 2. The digits of |v| < 10^8 in a word, the sign in front of the
         //    first digit, and the field its last W columns.
         const auto magnitude = static_cast<std::uint32_t>(v < 0 ? -v : v);
-        int lead = 0;
-        std::uint64_t digits = fixed::digit_text(magnitude, lead);
-        digits = fixed::put_sign(digits, lead, v < 0);
-        fixed::store(out, digits >> (8 * (8 - W)), W);
+        std::uint64_t digits = fixed::digit_text(magnitude / 10000, magnitude % 10000);
+        digits = fixed::put_sign(digits, v < 0);
+        digits >>= 8 * (8 - W);
+        std::memcpy(out, &digits, W);
     }
 }
 
