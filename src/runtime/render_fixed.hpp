@@ -1,9 +1,11 @@
 // Fields whose shape is fixed at build time (the Fw.d and Iw edits of a
-// compiled format text), laid out with one exact double product, digits
-// four at a time from a table, blanks and sign by masks, and word stores. A field the fast layout cannot hold (an infinity or a NaN, stars, a
-// value too wide for its columns) goes to the general renderer, so the result
-// is render_real's and render_int's byte for byte; tests/runtime/
-// render_fixed_exhaustive.cpp checks that over every float bit pattern.
+// compiled format text), laid out with one exact double product, digits four
+// at a time from a table (the blanks in front with them), and word stores. A value
+// the fast layout cannot hold (an infinity or a NaN, one too wide for its
+// columns, which becomes stars) goes to the general renderer, so the result
+// is render_real's and render_int's byte for byte. render_fixed_exhaustive
+// (tests/runtime) checks that over all 2^32 patterns in every shape the
+// format texts use.
 #pragma once
 
 #include <array>
@@ -29,7 +31,7 @@ constexpr std::uint32_t pow10(int n) {
 }
 
 // The shapes the fast layout holds: at most three decimals, so that
-// |v| × 10^d is exact in a double (see render_real_fixed); at least eight
+// |v| × 10^d is exact in a double (see try_real); at least eight
 // columns, so that a value below one always fits with its leading zero and a
 // sign (d + 3 <= w: the zero is never dropped) and the integer part's word
 // is stored inside the field; at most nine digits, so N fits 32 bits; and an
@@ -48,32 +50,34 @@ constexpr auto DIGITS4 = [] {
     return t;
 }();
 
-// x = high × 10^4 + low < 10^8 as its eight digits in one word, with the
-// zeros in front of the first digit that is not zero as blanks (all but the
-// last of zero), laid over them by a mask. (The caller splits x: it can take
-// both halves from a wider number at once rather than one after the other.)
+// The same with the zeros in front of the first digit that is not zero as
+// blanks, all but the last of zero: "   7", "  42", "   0".
+constexpr auto BLANKED4 = [] {
+    std::array<std::uint32_t, 10000> t = DIGITS4;
+    for (std::uint32_t i = 0; i < t.size(); ++i)
+        for (int k = 0; k < 3 && (t[i] >> (8 * k) & 0xff) == '0'; ++k) t[i] ^= ('0' ^ ' ') << (8 * k);
+    return t;
+}();
+
+// x = high × 10^4 + low < 10^8 as eight columns in one word, the first in the
+// lowest byte, with the zeros in front of its first digit that is not zero
+// as blanks (all but the last of zero). Two table entries: below 10^4 four
+// blanks and the blanked low four digits; from 10^4 on the blanked high four
+// and the low four as they are. (The caller splits x: it can take both
+// halves from a wider number at once rather than one after the other.)
 inline std::uint64_t digit_text(std::uint32_t high, std::uint32_t low) {
-    // 1. Two table entries, the first four digits and the last four.
-    const std::uint64_t digits = DIGITS4[high] | static_cast<std::uint64_t>(DIGITS4[low]) << 32;
-    // 2. The zeros in front end at the first byte whose digit is not zero.
-    //    The bit of the last digit's byte makes zero count as its last
-    //    digit, without a branch (a value below one is no rare case in a
-    //    table); at most 7 bytes are blanked, so the shift stays below 64.
-    const int lead = std::countr_zero((digits ^ BYTES('0')) | std::uint64_t{1} << 56) / 8;
-    const std::uint64_t blank = (std::uint64_t{1} << (8 * lead)) - 1;
-    return (digits & ~blank) | (BYTES(' ') & blank);
+    const std::uint64_t upper = high == 0 ? BYTES(' ') & 0xffffffffu : BLANKED4[high];
+    const std::uint64_t lower = high == 0 ? BLANKED4[low] : DIGITS4[low];
+    return upper | lower << 32;
 }
 
-// A digit text with "-" over the blank in front of its first digit when
-// `minus`; the caller knows there is such a blank then. Without a branch
-// (the sign of a table value is as good as random) and without waiting for
-// the count of blanks: a digit's byte has bit 4 set, a blank's has not, so
-// the blank in front of the first digit is the one blank whose next byte
-// holds a digit.
-inline std::uint64_t put_sign(std::uint64_t text, bool minus) {
+// A digit text with "-" over the blank in front of its first digit; the
+// caller knows there is such a blank. A digit's byte has bit 4 set, a
+// blank's has not, so that blank is the one whose next byte holds a digit.
+inline std::uint64_t put_sign(std::uint64_t text) {
     const std::uint64_t digit = text & BYTES(0x10);
     const std::uint64_t sign = ((digit >> 8) & ~digit) >> 4;  // 1 in the byte of the sign
-    return text + (sign * ('-' - ' ') & (std::uint64_t{0} - static_cast<std::uint64_t>(minus)));
+    return text + sign * ('-' - ' ');
 }
 
 // ".d", ".dd" or ".ddd" for every value of d decimals, four bytes apiece.
@@ -88,31 +92,30 @@ constexpr auto DECIMALS = [] {
     return t;
 }();
 
-}  // namespace fixed
-
-// render_real(out, v, W, D) for a shape fixed at build time.
+// Lays out render_real(out, v, W, D) when the fast layout holds the value;
+// returns false, with nothing written, when it is left to render_real.
 template <int W, int D>
-inline void render_real_fixed(char* out, float v) {
-    if constexpr (!fixed::fast_real(W, D)) {
-        render_real(out, v, W, D);
+inline bool try_real(char* out, float v) {
+    if constexpr (!fast_real(W, D)) {
+        return false;
     } else {
         // 1. Sign and magnitude from the bits.
         const auto bits = std::bit_cast<std::uint32_t>(v);
-        const bool negative = (bits >> 31) != 0;
+        const bool negative = (bits >> 31) != 0;  // rare in a table: a branch
         // 2. s = |v| × 10^D, exact: |v| = m × 2^e with m < 2^24, so s is
         //    m × 5^D × 2^(e+D) with m × 5^D < 2^24 × 125 < 2^31, well within
         //    the 53 bits of a double, and 2^(e+D) (-149 <= e, e + D <= 131)
         //    within its range.
-        const double s = static_cast<double>(std::bit_cast<float>(bits & 0x7fffffffu)) * fixed::pow10(D);
+        const double s = static_cast<double>(std::bit_cast<float>(bits & 0x7fffffffu)) * pow10(D);
         // 3. N = s rounded to an integer, half to even as "%#.*f" rounds the
         //    exact value. N fits the field when it has at most W - 1 digits
         //    (W - 2 with a "-" in front): s < 10^k - 1/2 says exactly that
         //    N < 10^k, as 10^k - 1/2 itself rounds to the even 10^k. Wider
         //    values, which become stars, go to the general renderer, and so
         //    do infinities and NaNs, which fail the comparison.
-        constexpr double FITS = fixed::pow10(W - 1) - 0.5;
-        constexpr double FITS_NEGATIVE = fixed::pow10(W - 2) - 0.5;
-        if (!(s < (negative ? FITS_NEGATIVE : FITS))) return render_real(out, v, W, D);
+        constexpr double FITS = pow10(W - 1) - 0.5;
+        constexpr double FITS_NEGATIVE = pow10(W - 2) - 0.5;
+        if (!(s < FITS) || (negative && !(s < FITS_NEGATIVE))) return false;
         //    Below 2^52, s + 2^52 lies where doubles are one apart, so the sum
         //    rounds s to an integer with ties to even (the default rounding,
         //    which the program never changes): 2^52 + N, whose 52 fraction
@@ -121,11 +124,11 @@ inline void render_real_fixed(char* out, float v) {
         // 4. The integer part's digits in one word, the sign (or the blank
         //    it replaces) in front of the first digit: "-" only when a printed
         //    digit is not zero. The check of step 3 leaves a blank there.
-        constexpr std::uint32_t P = fixed::pow10(D);
+        constexpr std::uint32_t P = pow10(D);
         const std::uint32_t I = N / P;
         const std::uint32_t HIGH = N / (P * 10000);  // I / 10^4, without waiting for I
-        std::uint64_t integer = fixed::digit_text(HIGH, I - HIGH * 10000);
-        integer = fixed::put_sign(integer, negative & (N != 0));
+        std::uint64_t integer = digit_text(HIGH, I - HIGH * 10000);
+        if (negative && N != 0) integer = put_sign(integer);
         // 5. The field: the last W - 1 - D columns of that word, then the
         //    point and the decimals over the word's zeros behind them. Word
         //    stores straight from registers (a field pieced together in memory
@@ -135,29 +138,46 @@ inline void render_real_fixed(char* out, float v) {
         static_assert(W >= 8, "the integer part is stored as one word inside the field");
         integer >>= 8 * (8 - INTEGER_COLUMNS);
         std::memcpy(out, &integer, 8);
-        std::memcpy(out + INTEGER_COLUMNS, fixed::DECIMALS<D>[N - I * P].data(), D + 1);
+        std::memcpy(out + INTEGER_COLUMNS, DECIMALS<D>[N - I * P].data(), D + 1);
+        return true;
     }
+}
+
+// Lays out render_int(out, v, W) when the fast layout holds the value;
+// returns false, with nothing written, when it is left to render_int.
+template <int W>
+inline bool try_int(char* out, std::int32_t v) {
+    if constexpr (!fast_int(W)) {
+        return false;
+    } else {
+        // 1. Values that need more than W columns become stars in the
+        //    general renderer.
+        constexpr std::int32_t HIGHEST = static_cast<std::int32_t>(pow10(W)) - 1;
+        constexpr std::int32_t LOWEST = -static_cast<std::int32_t>(pow10(W - 1)) + 1;
+        if (v < LOWEST || v > HIGHEST) return false;
+        // 2. The digits of |v| < 10^8 in a word, the sign in front of the
+        //    first digit, and the field its last W columns.
+        const auto magnitude = static_cast<std::uint32_t>(v < 0 ? -v : v);
+        std::uint64_t digits = digit_text(magnitude / 10000, magnitude % 10000);
+        if (v < 0) digits = put_sign(digits);
+        digits >>= 8 * (8 - W);
+        std::memcpy(out, &digits, W);
+        return true;
+    }
+}
+
+}  // namespace fixed
+
+// render_real(out, v, W, D) for a shape fixed at build time.
+template <int W, int D>
+inline void render_real_fixed(char* out, float v) {
+    if (!fixed::try_real<W, D>(out, v)) render_real(out, v, W, D);
 }
 
 // render_int(out, v, W) for a width fixed at build time.
 template <int W>
 inline void render_int_fixed(char* out, std::int32_t v) {
-    if constexpr (!fixed::fast_int(W)) {
-        render_int(out, v, W);
-    } else {
-        // 1. Values that need more than W columns become stars in the
-        //    general renderer.
-        constexpr std::int32_t HIGHEST = static_cast<std::int32_t>(fixed::pow10(W)) - 1;
-        constexpr std::int32_t LOWEST = -static_cast<std::int32_t>(fixed::pow10(W - 1)) + 1;
-        if (v < LOWEST || v > HIGHEST) return render_int(out, v, W);
-        // 2. The digits of |v| < 10^8 in a word, the sign in front of the
-        //    first digit, and the field its last W columns.
-        const auto magnitude = static_cast<std::uint32_t>(v < 0 ? -v : v);
-        std::uint64_t digits = fixed::digit_text(magnitude / 10000, magnitude % 10000);
-        digits = fixed::put_sign(digits, v < 0);
-        digits >>= 8 * (8 - W);
-        std::memcpy(out, &digits, W);
-    }
+    if (!fixed::try_int<W>(out, v)) render_int(out, v, W);
 }
 
 }  // namespace reachtab::rt
