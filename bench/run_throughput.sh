@@ -23,8 +23,12 @@
 #   TIMER=auto                    bench_run, gnu-time or python; auto takes
 #                                 the first of these that is there
 #   KEEP_REACHES=0                1 keeps the generated reach files
-#   STAGES='^BM_Stage_'           benchmark filter of the stages; empty skips
-#                                 the split
+#   STAGES=...                    benchmark filter of the stages (default: the
+#                                 BM_Stage_ benchmarks, and reach_line_fields
+#                                 and reach_rows for the stages that have none
+#                                 of that name yet); empty skips the split
+#   STAGE_REPETITIONS=3           repetitions of each stage benchmark (2 or
+#                                 more); the median counts
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,7 +38,8 @@ runs=${RUNS:-3}
 sizes=${SIZES:-"10000 100000 1000000"}
 scratch=${SCRATCH:-$build/throughput}
 timer=${TIMER:-auto}
-stages=${STAGES-^BM_Stage_}
+stages=${STAGES-'^(BM_Stage_.*|reach_line_fields|reach_rows)$'}
+stage_repetitions=${STAGE_REPETITIONS:-3}
 
 # Targets shown next to the figures.
 target_rate=500000         # reaches per second on the largest size
@@ -49,6 +54,8 @@ bench_run=$build/bench/bench_run
 [ -x "$reachtab" ] || die "no $reachtab: build the tree first"
 [ -x "$make_reaches" ] || die "no $make_reaches: build its target first"
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a positive whole number"
+# A single repetition has no median to report.
+[[ $stage_repetitions =~ ^[1-9][0-9]*$ && $stage_repetitions -ge 2 ]] || die "STAGE_REPETITIONS must be 2 or more"
 
 if [ "$timer" = auto ]; then
     if [ -x "$bench_run" ]; then timer=bench_run
@@ -174,8 +181,8 @@ done
 micro=$build/bench/reachtab_bench
 if [ -n "$stages" ] && [ -x "$micro" ]; then
     echo
-    echo "stages of one reach (median of $runs repetitions of $micro --benchmark_filter='$stages'), against $n reaches end to end:"
-    "$micro" --benchmark_filter="$stages" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
+    echo "stages of one reach (median of $stage_repetitions repetitions of $micro --benchmark_filter='$stages'), against $n reaches end to end:"
+    "$micro" --benchmark_filter="$stages" --benchmark_repetitions="$stage_repetitions" --benchmark_report_aggregates_only=true \
         --benchmark_format=csv 2>/dev/null >stages.csv || die "$micro failed"
     awk -F, -v n="$n" -v s="$best_wall" '
         function us(t, unit) { return unit == "ns" ? t / 1000 : unit == "us" ? t : unit == "ms" ? t * 1000 : t * 1e6 }
