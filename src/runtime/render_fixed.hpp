@@ -1,11 +1,11 @@
 // Fields whose shape is fixed at build time (the Fw.d and Iw edits of a
 // compiled format text), laid out with one exact double product, digits four
-// at a time from a table (the blanks in front with them), and word stores. A value
-// the fast layout cannot hold (an infinity or a NaN, one too wide for its
-// columns, which becomes stars) goes to the general renderer, so the result
-// is render_real's and render_int's byte for byte. render_fixed_exhaustive
-// (tests/runtime) checks that over all 2^32 patterns in every shape the
-// format texts use.
+// at a time from a table (the blanks in front with them), and word stores. A
+// value the fast layout does not take (a negative one, rare in a table; one
+// too wide for its columns, which becomes stars; an infinity or a NaN) goes
+// to the general renderer, so the result is render_real's and render_int's
+// byte for byte. render_fixed_exhaustive (tests/runtime) checks that over
+// all 2^32 patterns in every shape the format texts use.
 #pragma once
 
 #include <array>
@@ -31,10 +31,9 @@ constexpr std::uint32_t pow10(int n) {
 }
 
 // The shapes the fast layout holds: at most three decimals, so that
-// |v| × 10^d is exact in a double (see try_real); at least eight
-// columns, so that a value below one always fits with its leading zero and a
-// sign (d + 3 <= w: the zero is never dropped) and the integer part's word
-// is stored inside the field; at most nine digits, so N fits 32 bits; and an
+// v × 10^d is exact in a double (see try_real); at least eight columns, so
+// that a value below one always fits with its leading zero (the zero is
+// never dropped) and the integer part's word is stored inside the field; at most nine digits, so N fits 32 bits; and an
 // integer part of at most eight digits, one word.
 constexpr bool fast_real(int w, int d) { return d >= 0 && d <= 3 && w >= 8 && w <= 10 && w - 1 - d <= 8; }
 // An Iw field of at most eight columns: its digits are one word.
@@ -71,15 +70,6 @@ inline std::uint64_t digit_text(std::uint32_t high, std::uint32_t low) {
     return upper | lower << 32;
 }
 
-// A digit text with "-" over the blank in front of its first digit; the
-// caller knows there is such a blank. A digit's byte has bit 4 set, a
-// blank's has not, so that blank is the one whose next byte holds a digit.
-inline std::uint64_t put_sign(std::uint64_t text) {
-    const std::uint64_t digit = text & BYTES(0x10);
-    const std::uint64_t sign = ((digit >> 8) & ~digit) >> 4;  // 1 in the byte of the sign
-    return text + sign * ('-' - ' ');
-}
-
 // ".d", ".dd" or ".ddd" for every value of d decimals, four bytes apiece.
 template <int D>
 constexpr auto DECIMALS = [] {
@@ -99,36 +89,31 @@ inline bool try_real(char* out, float v) {
     if constexpr (!fast_real(W, D)) {
         return false;
     } else {
-        // 1. Sign and magnitude from the bits.
-        const auto bits = std::bit_cast<std::uint32_t>(v);
-        const bool negative = (bits >> 31) != 0;  // rare in a table: a branch
-        // 2. s = |v| × 10^D, exact: |v| = m × 2^e with m < 2^24, so s is
-        //    m × 5^D × 2^(e+D) with m × 5^D < 2^24 × 125 < 2^31, well within
+        // 1. s = v × 10^D, exact: v = ±m × 2^e with m < 2^24, so s is
+        //    ±m × 5^D × 2^(e+D) with m × 5^D < 2^24 × 125 < 2^31, well within
         //    the 53 bits of a double, and 2^(e+D) (-149 <= e, e + D <= 131)
         //    within its range.
-        const double s = static_cast<double>(std::bit_cast<float>(bits & 0x7fffffffu)) * pow10(D);
-        // 3. N = s rounded to an integer, half to even as "%#.*f" rounds the
-        //    exact value. N fits the field when it has at most W - 1 digits
-        //    (W - 2 with a "-" in front): s < 10^k - 1/2 says exactly that
-        //    N < 10^k, as 10^k - 1/2 itself rounds to the even 10^k. Wider
-        //    values, which become stars, go to the general renderer, and so
-        //    do infinities and NaNs, which fail the comparison.
+        const double s = static_cast<double>(v) * pow10(D);
+        // 2. The fast layout takes values from zero (-0 included: it prints
+        //    without a sign) up to what fits: N = s rounded to an integer fits
+        //    when it has at most W - 1 digits, and s < 10^(W-1) - 1/2 says
+        //    exactly that, as 10^(W-1) - 1/2 itself rounds to the even
+        //    10^(W-1). Negative values (rare in a table), values too wide
+        //    (stars), infinities and NaNs (which fail both comparisons) are
+        //    left to the general renderer.
         constexpr double FITS = pow10(W - 1) - 0.5;
-        constexpr double FITS_NEGATIVE = pow10(W - 2) - 0.5;
-        if (!(s < FITS) || (negative && !(s < FITS_NEGATIVE))) return false;
-        //    Below 2^52, s + 2^52 lies where doubles are one apart, so the sum
+        if (!(s >= 0 && s < FITS)) return false;
+        // 3. N = s rounded half to even, as "%#.*f" rounds the exact value:
+        //    below 2^52, s + 2^52 lies where doubles are one apart, so the sum
         //    rounds s to an integer with ties to even (the default rounding,
         //    which the program never changes): 2^52 + N, whose 52 fraction
         //    bits are N itself.
         const auto N = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(s + 0x1p52));
-        // 4. The integer part's digits in one word, the sign (or the blank
-        //    it replaces) in front of the first digit: "-" only when a printed
-        //    digit is not zero. The check of step 3 leaves a blank there.
+        // 4. The integer part's digits in one word, blanks in front.
         constexpr std::uint32_t P = pow10(D);
         const std::uint32_t I = N / P;
         const std::uint32_t HIGH = N / (P * 10000);  // I / 10^4, without waiting for I
         std::uint64_t integer = digit_text(HIGH, I - HIGH * 10000);
-        if (negative && N != 0) integer = put_sign(integer);
         // 5. The field: the last W - 1 - D columns of that word, then the
         //    point and the decimals over the word's zeros behind them. Word
         //    stores straight from registers (a field pieced together in memory
@@ -150,16 +135,15 @@ inline bool try_int(char* out, std::int32_t v) {
     if constexpr (!fast_int(W)) {
         return false;
     } else {
-        // 1. Values that need more than W columns become stars in the
-        //    general renderer.
-        constexpr std::int32_t HIGHEST = static_cast<std::int32_t>(pow10(W)) - 1;
-        constexpr std::int32_t LOWEST = -static_cast<std::int32_t>(pow10(W - 1)) + 1;
-        if (v < LOWEST || v > HIGHEST) return false;
-        // 2. The digits of |v| < 10^8 in a word, the sign in front of the
-        //    first digit, and the field its last W columns.
-        const auto magnitude = static_cast<std::uint32_t>(v < 0 ? -v : v);
-        std::uint64_t digits = digit_text(magnitude / 10000, magnitude % 10000);
-        if (v < 0) digits = put_sign(digits);
+        // 1. Values from zero up to what fits W columns; negative ones (a
+        //    reach number below one, rare) and those that become stars are
+        //    left to the general renderer.
+        constexpr auto HIGHEST = pow10(W) - 1;
+        const auto x = static_cast<std::uint32_t>(v);  // negative ones wrap beyond HIGHEST
+        if (x > HIGHEST) return false;
+        // 2. The digits of x < 10^8 in a word, blanks in front, and the field
+        //    its last W columns.
+        std::uint64_t digits = digit_text(x / 10000, x % 10000);
         digits >>= 8 * (8 - W);
         std::memcpy(out, &digits, W);
         return true;
