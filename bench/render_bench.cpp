@@ -1,14 +1,27 @@
-// Time to render one field of a table row, the fast renderer against the
-// "%#.*f" one it replaces, over a fixed set of table-like values.
+// Time to render one field of a table row, the general renderer and the one
+// made for the field's shape against the "%#.*f" one they replace, over a
+// fixed set of table-like values; and the rendering stage of a run: one
+// reach's block and echo line through units, as the program writes them and
+// through the runtime's interpreting write_record.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
+#include <vector>
 
-#include "runtime/render_reference.hpp"
+#include "common/formats.hpp"
+#include "common/types.hpp"
+#include "driver/echo.hpp"
+#include "hydraulics/hydraulics.hpp"
+#include "runtime/formatted.hpp"
 #include "runtime/render.hpp"
+#include "runtime/render_fixed.hpp"
+#include "runtime/render_reference.hpp"
+#include "runtime/units.hpp"
+#include "table/table_writer.hpp"
 
 namespace {
 
@@ -63,6 +76,19 @@ void int_field(benchmark::State& state) {
     }
 }
 
+template <int W, int D>
+void fixed_real(benchmark::State& state) {
+    const auto& values = table_values();
+    char out[MAX_FIELD_WIDTH];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        reachtab::rt::render_real_fixed<W, D>(out, values[i]);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+        i = (i + 1) & (COUNT - 1);
+    }
+}
+
 void fast_real(benchmark::State& s) { real_field<reachtab::rt::render_real>(s); }
 void reference_real(benchmark::State& s) { real_field<reachtab::rt::reference::render_real>(s); }
 void fast_int(benchmark::State& s) { int_field<reachtab::rt::render_int>(s); }
@@ -70,7 +96,125 @@ void reference_int(benchmark::State& s) { int_field<reachtab::rt::reference::ren
 
 BENCHMARK(fast_real)->ArgNames({"w", "d"})->Args({10, 2})->Args({8, 3})->Args({10, 3})->Args({8, 1});
 BENCHMARK(reference_real)->ArgNames({"w", "d"})->Args({10, 2})->Args({8, 3})->Args({10, 3})->Args({8, 1});
+BENCHMARK(fixed_real<10, 3>)->Name("fixed_real/w:10/d:3");
+BENCHMARK(fixed_real<10, 2>)->Name("fixed_real/w:10/d:2");
+BENCHMARK(fixed_real<10, 1>)->Name("fixed_real/w:10/d:1");
+BENCHMARK(fixed_real<8, 3>)->Name("fixed_real/w:8/d:3");
 BENCHMARK(fast_int)->ArgNames({"w"})->Arg(5);
 BENCHMARK(reference_int)->ArgNames({"w"})->Arg(5);
+
+// Reaches drawn as make_reaches draws them (lengths of 0.1 to 20 miles,
+// falls up to 50 ft a mile, widths up to 400 ft, bank-full heights of 0.5
+// to 20 ft), with their tables.
+constexpr std::size_t REACHES = 256;  // a power of two, for the index wrap
+
+struct Reach {
+    reachtab::ReachRecord record;
+    reachtab::ReachTable table;
+};
+
+const std::vector<Reach>& reaches() {
+    static const std::vector<Reach> all = [] {
+        std::vector<Reach> r(REACHES);
+        std::mt19937 rng(2090);
+        auto draw = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+        for (std::size_t i = 0; i < REACHES; ++i) {
+            reachtab::ReachRecord& x = r[i].record;
+            x.RCH = static_cast<std::int32_t>(i + 1);
+            x.LENGTH = static_cast<float>(draw(10, 2000)) / 100;
+            x.ELDN = static_cast<float>(draw(100, 29000)) / 10;
+            x.ELUP = x.ELDN + static_cast<float>(draw(1, 50 * 10)) * x.LENGTH / 10;
+            x.W1 = static_cast<float>(draw(10, 2000)) / 10;
+            x.W2 = x.W1 + static_cast<float>(draw(0, 2000)) / 10;
+            x.BKFH = static_cast<float>(draw(50, 2000)) / 100;
+            x.SFP = static_cast<float>(draw(10, 500)) / 1000;
+            x.NCH = static_cast<float>(draw(50, 200)) / 100;
+            x.NFP = static_cast<float>(draw(50, 200)) / 100;
+            r[i].table = reachtab::compute_table(x);
+        }
+        return r;
+    }();
+    return all;
+}
+
+// Units on /dev/null: the records go through the buffers as in a run, and
+// the writes that empty them cost next to nothing.
+constexpr int TABLE_UNIT = 7;
+constexpr int ECHO_UNIT = 4;
+
+void open_sinks() {
+    if (reachtab::rt::open_unknown(TABLE_UNIT, "/dev/null", reachtab::rt::Keep::WHOLE_GROUPS) != 0) std::abort();
+    if (reachtab::rt::open_unknown(ECHO_UNIT, "/dev/null", reachtab::rt::Keep::EVERY_RECORD) != 0) std::abort();
+}
+
+void close_sinks() {
+    reachtab::rt::flush_unit(TABLE_UNIT);
+    reachtab::rt::flush_unit(ECHO_UNIT);
+    reachtab::rt::close_unit(TABLE_UNIT);
+    reachtab::rt::close_unit(ECHO_UNIT);
+}
+
+// The rendering stage of one reach in a run: its 26-line block and its echo
+// line, as the program writes them.
+void BM_Stage_BlockEcho(benchmark::State& state) {
+    const auto& all = reaches();
+    open_sinks();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Reach& r = all[i];
+        reachtab::echo_reach(ECHO_UNIT, r.record);
+        reachtab::write_reach_block(TABLE_UNIT, r.table);
+        i = (i + 1) & (REACHES - 1);
+    }
+    close_sinks();
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The same lines through the runtime's write_record, which interprets the
+// compiled format at run time and renders every field with render_real: the
+// way they were written before the layouts were made per format.
+void interpreted_block_echo(benchmark::State& state) {
+    using namespace reachtab;
+    using rt::int_value;
+    using rt::real_value;
+    static constexpr rt::Format OPENING = rt::compile_format(formats::BLOCK_OPENING);
+    static constexpr rt::Format COUNTS_CAPTION = rt::compile_format(formats::COUNTS_CAPTION);
+    static constexpr rt::Format COUNTS = rt::compile_format(formats::COUNTS);
+    static constexpr rt::Format COLUMN_CAPTIONS = rt::compile_format(formats::COLUMN_CAPTIONS);
+    static constexpr rt::Format COLUMN_UNITS = rt::compile_format(formats::COLUMN_UNITS);
+    static constexpr rt::Format ZERO_ROW = rt::compile_format(formats::ZERO_ROW);
+    static constexpr rt::Format ROW = rt::compile_format(formats::TABLE_ROW);
+    static constexpr rt::Format CLOSING = rt::compile_format(formats::BLOCK_CLOSING);
+    static constexpr rt::Format ECHO = rt::compile_format(formats::ECHO_LINE);
+    const auto& all = reaches();
+    open_sinks();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const ReachRecord& x = all[i].record;
+        const ReachTable& t = all[i].table;
+        rt::write_record(ECHO_UNIT, ECHO,
+                         {int_value(x.RCH), real_value(x.LENGTH), real_value(x.ELUP), real_value(x.ELDN),
+                          real_value(x.W1), real_value(x.W2), real_value(x.BKFH), real_value(x.SFP),
+                          real_value(x.NCH), real_value(x.NFP)});
+        rt::write_record(TABLE_UNIT, OPENING, {int_value(t.RCH)});
+        rt::write_record(TABLE_UNIT, COUNTS_CAPTION, {});
+        rt::write_record(TABLE_UNIT, COUNTS, {int_value(NROWS)});
+        rt::write_record(TABLE_UNIT, COLUMN_CAPTIONS, {});
+        rt::write_record(TABLE_UNIT, COLUMN_UNITS, {});
+        rt::write_record(TABLE_UNIT, ZERO_ROW, {});
+        for (const TableRow& row : t.rows)
+            rt::write_record(TABLE_UNIT, ROW,
+                             {real_value(row.DEPTH), real_value(row.AREA), real_value(row.VOLUME),
+                              real_value(row.DISCH), real_value(row.FLO_THRU)});
+        rt::write_record(TABLE_UNIT, CLOSING, {int_value(t.RCH)});
+        rt::end_group(TABLE_UNIT);
+        i = (i + 1) & (REACHES - 1);
+    }
+    close_sinks();
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_Stage_BlockEcho);
+BENCHMARK(interpreted_block_echo);
 
 }  // namespace

@@ -2,7 +2,12 @@
 # End-to-end throughput of reachtab: reach files of 10,000, 100,000 and
 # 1,000,000 reaches go through the program's dialog, and each size reports
 # its wall time, reaches per second, output bytes per second (table file and
-# console together) and peak resident memory, the best of a few runs.
+# console together) and peak resident memory, the best of a few runs. Then
+# the split of the largest size's time per reach into its stages: each
+# micro-benchmark named BM_Stage_<stage> in bench/reachtab_bench times one
+# reach's worth of that stage (its line's conversion, its table's rows, its
+# block and echo); what they leave of the end-to-end time is the rest
+# (reading and writing the files, the kernel, the loop).
 #
 #   bench/run_throughput.sh [BUILD_DIR]
 #
@@ -18,6 +23,12 @@
 #   TIMER=auto                    bench_run, gnu-time or python; auto takes
 #                                 the first of these that is there
 #   KEEP_REACHES=0                1 keeps the generated reach files
+#   STAGES=...                    benchmark filter of the stages (default: the
+#                                 BM_Stage_ benchmarks, and reach_line_fields
+#                                 and reach_rows for the stages that have none
+#                                 of that name yet); empty skips the split
+#   STAGE_REPETITIONS=3           repetitions of each stage benchmark (2 or
+#                                 more); the median counts
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,6 +38,8 @@ runs=${RUNS:-3}
 sizes=${SIZES:-"10000 100000 1000000"}
 scratch=${SCRATCH:-$build/throughput}
 timer=${TIMER:-auto}
+stages=${STAGES-'^(BM_Stage_.*|reach_line_fields|reach_rows)$'}
+stage_repetitions=${STAGE_REPETITIONS:-3}
 
 # Targets shown next to the figures.
 target_rate=500000         # reaches per second on the largest size
@@ -41,6 +54,8 @@ bench_run=$build/bench/bench_run
 [ -x "$reachtab" ] || die "no $reachtab: build the tree first"
 [ -x "$make_reaches" ] || die "no $make_reaches: build its target first"
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a positive whole number"
+# A single repetition has no median to report.
+[[ $stage_repetitions =~ ^[1-9][0-9]*$ && $stage_repetitions -ge 2 ]] || die "STAGE_REPETITIONS must be 2 or more"
 
 if [ "$timer" = auto ]; then
     if [ -x "$bench_run" ]; then timer=bench_run
@@ -64,7 +79,7 @@ tables=tables.txt
 answers=answers.txt
 console=console.txt
 printf '%s\n%s\n' "$reaches" "$tables" >"$answers"
-trap 'rm -f "$scratch/$tables" "$scratch/$console" "$scratch/$answers" "$scratch/timing.txt"
+trap 'rm -f "$scratch/$tables" "$scratch/$console" "$scratch/$answers" "$scratch/timing.txt" "$scratch/stages.csv"
       [ "${KEEP_REACHES:-0}" = 1 ] || rm -f "$scratch/$reaches"' EXIT
 
 # measure PROGRAM: one run of the program with the answers on its input and
@@ -160,6 +175,30 @@ for n in $sizes; do
         printf "%9d %9.3f %12.0f %14.1f %10.1f %10.2f  %s\n", n, s, n / s, b / s / 1e6, b / 1e6, kib / 1024, v }'
     if [ "${KEEP_REACHES:-0}" = 1 ]; then mv "$reaches" "reaches-$n.txt"; fi
 done
+
+# The stage split of the last size: the median of a few repetitions of each
+# stage benchmark, in microseconds per reach, against the end-to-end time.
+micro=$build/bench/reachtab_bench
+if [ -n "$stages" ] && [ -x "$micro" ]; then
+    echo
+    echo "stages of one reach (median of $stage_repetitions repetitions of $micro --benchmark_filter='$stages'), against $n reaches end to end:"
+    "$micro" --benchmark_filter="$stages" --benchmark_repetitions="$stage_repetitions" --benchmark_report_aggregates_only=true \
+        --benchmark_format=csv 2>/dev/null >stages.csv || die "$micro failed"
+    awk -F, -v n="$n" -v s="$best_wall" '
+        function us(t, unit) { return unit == "ns" ? t / 1000 : unit == "us" ? t : unit == "ms" ? t * 1000 : t * 1e6 }
+        $1 ~ /_median"$/ {
+            name = $1; gsub(/"/, "", name); sub(/_median$/, "", name)
+            names[++k] = name; t[k] = us($4, $5); sum += t[k]
+        }
+        END {
+            total = s / n * 1e6
+            printf "%-32s %12s %8s\n", "stage", "us/reach", "share"
+            for (i = 1; i <= k; i++) printf "%-32s %12.3f %7.1f%%\n", names[i], t[i], 100 * t[i] / total
+            printf "%-32s %12.3f %7.1f%%\n", "rest (files, kernel, loop)", total - sum, 100 * (total - sum) / total
+            printf "%-32s %12.3f %7.1f%%\n", "end to end", total, 100
+        }' stages.csv
+    rm -f stages.csv
+fi
 
 echo
 if [ "$failed" = 0 ]; then echo "all targets met"; else echo "some targets missed"; fi

@@ -12,7 +12,7 @@ namespace reachtab::check {
 namespace {
 
 // The row's layout in the block: the same edits the block writer renders.
-constexpr rt::Format ROW = rt::compile_format(formats::F2020);
+constexpr rt::Format ROW = rt::compile_format(formats::TABLE_ROW);
 static_assert(ROW.fields == COLUMNS && ROW.count == COLUMNS, "a table row is five fields and nothing else");
 
 float value_of(const TableRow& row, int column) {

@@ -1,24 +1,22 @@
 #include "driver/echo.hpp"
 
 #include "common/formats.hpp"
-#include "runtime/formatted.hpp"
+#include "runtime/record_writer.hpp"
 #include "runtime/units.hpp"
 
 namespace reachtab {
 
 namespace {
-constexpr rt::Format CAPTION = rt::compile_format(formats::F2080);
-constexpr rt::Format REACH = rt::compile_format(formats::F2090);
+constexpr rt::Format CAPTION = rt::compile_format(formats::ECHO_CAPTION);
+constexpr rt::Format REACH = rt::compile_format(formats::ECHO_LINE);
 }  // namespace
 
-void echo_caption() { rt::write_record(rt::CONSOLE_OUT, CAPTION, {}); }
+void echo_caption() { rt::write_record<CAPTION>(rt::CONSOLE_OUT); }
 
-void echo_reach(const ReachRecord& r) {
-    using rt::real_value;
-    rt::write_record(rt::CONSOLE_OUT, REACH,
-                     {rt::int_value(r.RCH), real_value(r.LENGTH), real_value(r.ELUP), real_value(r.ELDN),
-                      real_value(r.W1), real_value(r.W2), real_value(r.BKFH), real_value(r.SFP),
-                      real_value(r.NCH), real_value(r.NFP)});
+void echo_reach(const ReachRecord& r) { echo_reach(rt::CONSOLE_OUT, r); }
+
+void echo_reach(int unit, const ReachRecord& r) {
+    rt::write_record<REACH>(unit, r.RCH, r.LENGTH, r.ELUP, r.ELDN, r.W1, r.W2, r.BKFH, r.SFP, r.NCH, r.NFP);
 }
 
 }  // namespace reachtab

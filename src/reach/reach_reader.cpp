@@ -6,7 +6,7 @@
 namespace reachtab {
 
 namespace {
-constexpr rt::Format REACH_LINE = rt::compile_format(formats::F1000);
+constexpr rt::Format REACH_LINE = rt::compile_reading_format(formats::REACH_LINE);
 static_assert(REACH_LINE.fields == REACH_FIELDS && REACH_LINE.max_chars == REACH_COLUMNS + 1,
               "the reach line's layout and its field names go together");
 }  // namespace

@@ -2,7 +2,9 @@
 //
 // A text such as "(1X,I5,F8.3,2F8.1)" becomes the edits 1X, I5, F8.3, F8.1,
 // F8.1: repeat counts are expanded, literals point back into the text. A text
-// the compiler cannot read is a build error, not a run-time surprise.
+// the compiler cannot read, or one the runtime could not carry out, is a
+// build error, not a run-time surprise: every Format is made in a constant
+// evaluation, where a throw stops the build.
 #pragma once
 
 #include <array>
@@ -31,6 +33,11 @@ struct Edit {
 
 inline constexpr int MAX_EDITS = 24;
 
+// Widest Iw or Fw.d field the renderer lays out.
+inline constexpr int MAX_FIELD_WIDTH = 40;
+// Most blanks one nX edit stands for (the width is kept in a byte).
+inline constexpr int MAX_BLANKS = 255;
+
 struct Format {
     std::string_view text;
     std::array<Edit, MAX_EDITS> edits{};
@@ -46,7 +53,11 @@ constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr int read_number(std::string_view t, std::size_t& i) {
     if (i >= t.size() || !is_digit(t[i])) throw std::invalid_argument("number expected in format text");
     int n = 0;
-    while (i < t.size() && is_digit(t[i])) n = n * 10 + (t[i++] - '0');
+    while (i < t.size() && is_digit(t[i])) {
+        n = n * 10 + (t[i++] - '0');
+        // No count or width comes near this; the check only keeps n from overflowing.
+        if (n > 9999) throw std::invalid_argument("number too large in format text");
+    }
     return n;
 }
 
@@ -62,6 +73,8 @@ constexpr Format compile_format(std::string_view text) {
     using detail::read_number;
     Format f;
     f.text = text;
+    // A literal's place in the text is kept in 16 bits.
+    if (text.size() > 0xffff) throw std::length_error("format text too long");
     if (text.size() < 2 || text.front() != '(' || text.back() != ')')
         throw std::invalid_argument("format text must stand in parentheses");
     std::size_t i = 1;
@@ -101,17 +114,27 @@ constexpr Format compile_format(std::string_view text) {
             if (i >= end) throw std::invalid_argument("edit descriptor expected in format text");
             char k = text[i++];
             Edit e;
+            if (repeat == 0) throw std::invalid_argument("zero repeat count in format text");
             if (k == 'X') {
+                // The count is kept in a byte: more blanks would be cut short, not refused.
+                if (repeat > MAX_BLANKS) throw std::invalid_argument("more than 255 blanks in one nX edit");
                 e = {EditKind::BLANKS, static_cast<std::uint8_t>(repeat)};
                 repeat = 1;
-            } else if (k == 'I') {
-                e = {EditKind::INT, static_cast<std::uint8_t>(read_number(text, i))};
-            } else if (k == 'F') {
-                e = {EditKind::REAL, static_cast<std::uint8_t>(read_number(text, i))};
-                if (i >= end || text[i] != '.') throw std::invalid_argument("Fw.d needs its decimals");
-                ++i;
-                e.d = static_cast<std::uint8_t>(read_number(text, i));
-                if (e.d >= e.w) throw std::invalid_argument("Fw.d needs d below w");
+            } else if (k == 'I' || k == 'F') {
+                const int w = read_number(text, i);
+                // The renderer lays a field out in a line of fixed size and
+                // takes 5^d from a table of MAX_FIELD_WIDTH entries: a wider
+                // field would run off both. Checked before the width is
+                // narrowed to a byte, which would hide (F300.2).
+                if (w > MAX_FIELD_WIDTH) throw std::invalid_argument("field wider than 40 columns in format text");
+                e = {k == 'I' ? EditKind::INT : EditKind::REAL, static_cast<std::uint8_t>(w)};
+                if (k == 'F') {
+                    if (i >= end || text[i] != '.') throw std::invalid_argument("Fw.d needs its decimals");
+                    ++i;
+                    const int d = read_number(text, i);
+                    if (d >= w) throw std::invalid_argument("Fw.d needs d below w");
+                    e.d = static_cast<std::uint8_t>(d);
+                }
             } else {
                 throw std::invalid_argument("unknown edit descriptor in format text");
             }
@@ -126,5 +149,22 @@ constexpr Format compile_format(std::string_view text) {
     f.max_chars += 1;  // the line end that the end of the text brings
     return f;
 }
+
+// A format for reading one line: fields and blanks only. The reader takes
+// columns by width; a literal or a "/" has no meaning there (and a doubled
+// apostrophe would count its columns wrongly), so it is a build error.
+constexpr Format compile_reading_format(std::string_view text) {
+    Format f = compile_format(text);
+    for (int k = 0; k < f.count; ++k) {
+        const EditKind kind = f.edits[k].kind;
+        if (kind == EditKind::LITERAL) throw std::invalid_argument("literal in a format for reading");
+        if (kind == EditKind::NEWLINE) throw std::invalid_argument("\"/\" in a format for reading");
+    }
+    return f;
+}
+
+// A good text compiles to its edits, repeat counts expanded.
+static_assert(compile_format("(1X,I5,2F8.1,'a''b',/)").count == 6 &&
+              compile_format("(1X,I5,2F8.1,'a''b',/)").max_chars == 1 + 5 + 16 + 3 + 1 + 1);
 
 }  // namespace reachtab::rt

@@ -75,8 +75,8 @@ int convert_record(std::string_view line, const Format& format, std::initializer
     for (int k = 0; k < format.count; ++k) {
         const Edit& e = format.edits[k];
         if (e.kind != EditKind::INT && e.kind != EditKind::REAL) {
-            // Reading formats are made of fields; blanks and literals skip columns.
-            pos += e.kind == EditKind::BLANKS ? static_cast<std::size_t>(e.w) : e.len;
+            // Reading formats (compile_reading_format) hold fields and blanks only.
+            pos += e.w;
             continue;
         }
         const std::size_t start = pos;

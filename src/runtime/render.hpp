@@ -3,10 +3,9 @@
 
 #include <cstdint>
 
-namespace reachtab::rt {
+#include "runtime/format.hpp"  // MAX_FIELD_WIDTH: no format text compiles with a wider field
 
-// Widest field any format text uses; fields are at most this many columns.
-inline constexpr int MAX_FIELD_WIDTH = 40;
+namespace reachtab::rt {
 
 // Writes `v` into out[0, w) as an Fw.d field: rounded to d decimals as
 // "%#.*f" rounds it, right-justified; the leading zero of a value below one

@@ -152,7 +152,7 @@ Expected predict(std::string_view reach_file) {
 }
 
 constexpr int SCRATCH_UNIT = 7;
-constexpr rt::Format ECHO = rt::compile_format(formats::F2090);
+constexpr rt::Format ECHO = rt::compile_format(formats::ECHO_LINE);
 
 std::string echoes_of(const std::vector<ReachRecord>& reaches) {
     return support::through_unit(SCRATCH_UNIT, [&](int unit) {

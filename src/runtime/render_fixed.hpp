@@ -1,0 +1,167 @@
+// Fields whose shape is fixed at build time (the Fw.d and Iw edits of a
+// compiled format text), laid out with one exact double product, digits four
+// at a time from a table (the blanks in front with them), and word stores. A
+// value the fast layout does not take (a negative one, rare in a table; one
+// too wide for its columns, which becomes stars; an infinity or a NaN) goes
+// to the general renderer, so the result is render_real's and render_int's
+// byte for byte. render_fixed_exhaustive (tests/runtime) checks that over
+// all 2^32 patterns in every shape the format texts use.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "runtime/render.hpp"
+
+namespace reachtab::rt {
+
+namespace fixed {
+
+// Digits are laid out in a 64-bit word whose lowest byte is the first column.
+static_assert(std::endian::native == std::endian::little, "digit words assume a little-endian machine");
+
+constexpr std::uint64_t BYTES(std::uint8_t b) { return 0x0101010101010101u * b; }
+
+constexpr std::uint32_t pow10(int n) {
+    std::uint32_t p = 1;
+    for (int i = 0; i < n; ++i) p *= 10;
+    return p;
+}
+
+// The shapes the fast layout holds: at most three decimals, so that
+// v × 10^d is exact in a double (see try_real); at least eight columns, so
+// that a value below one always fits with its leading zero (the zero is
+// never dropped) and the integer part's word is stored inside the field; at most nine digits, so N fits 32 bits; and an
+// integer part of at most eight digits, one word.
+constexpr bool fast_real(int w, int d) { return d >= 0 && d <= 3 && w >= 8 && w <= 10 && w - 1 - d <= 8; }
+// An Iw field of at most eight columns: its digits are one word.
+constexpr bool fast_int(int w) { return w >= 1 && w <= 8; }
+
+// "0000" to "9999", four characters a step: first character in the lowest byte.
+constexpr auto DIGITS4 = [] {
+    std::array<std::uint32_t, 10000> t{};
+    for (std::uint32_t i = 0; i < t.size(); ++i) {
+        std::uint32_t rest = i;
+        for (int k = 3; k >= 0; --k, rest /= 10) t[i] |= ('0' + rest % 10) << (8 * k);
+    }
+    return t;
+}();
+
+// The same with the zeros in front of the first digit that is not zero as
+// blanks, all but the last of zero: "   7", "  42", "   0".
+constexpr auto BLANKED4 = [] {
+    std::array<std::uint32_t, 10000> t = DIGITS4;
+    for (std::uint32_t i = 0; i < t.size(); ++i)
+        for (int k = 0; k < 3 && (t[i] >> (8 * k) & 0xff) == '0'; ++k) t[i] ^= ('0' ^ ' ') << (8 * k);
+    return t;
+}();
+
+// x = high × 10^4 + low < 10^8 as eight columns in one word, the first in the
+// lowest byte, with the zeros in front of its first digit that is not zero
+// as blanks (all but the last of zero). Two table entries: below 10^4 four
+// blanks and the blanked low four digits; from 10^4 on the blanked high four
+// and the low four as they are. (The caller splits x: it can take both
+// halves from a wider number at once rather than one after the other.)
+inline std::uint64_t digit_text(std::uint32_t high, std::uint32_t low) {
+    const std::uint64_t upper = high == 0 ? BYTES(' ') & 0xffffffffu : BLANKED4[high];
+    const std::uint64_t lower = high == 0 ? BLANKED4[low] : DIGITS4[low];
+    return upper | lower << 32;
+}
+
+// ".d", ".dd" or ".ddd" for every value of d decimals, four bytes apiece.
+template <int D>
+constexpr auto DECIMALS = [] {
+    std::array<std::array<char, 4>, pow10(D)> t{};
+    for (std::uint32_t f = 0; f < pow10(D); ++f) {
+        t[f] = {'.', ' ', ' ', ' '};
+        std::uint32_t rest = f;
+        for (int i = D; i >= 1; --i, rest /= 10) t[f][i] = static_cast<char>('0' + rest % 10);
+    }
+    return t;
+}();
+
+// Lays out render_real(out, v, W, D) when the fast layout holds the value;
+// returns false, with nothing written, when it is left to render_real.
+template <int W, int D>
+inline bool try_real(char* out, float v) {
+    if constexpr (!fast_real(W, D)) {
+        return false;
+    } else {
+        // 1. s = v × 10^D, exact: v = ±m × 2^e with m < 2^24, so s is
+        //    ±m × 5^D × 2^(e+D) with m × 5^D < 2^24 × 125 < 2^31, well within
+        //    the 53 bits of a double, and 2^(e+D) (-149 <= e, e + D <= 131)
+        //    within its range.
+        const double s = static_cast<double>(v) * pow10(D);
+        // 2. The fast layout takes values from zero (-0 included: it prints
+        //    without a sign) up to what fits: N = s rounded to an integer fits
+        //    when it has at most W - 1 digits, and s < 10^(W-1) - 1/2 says
+        //    exactly that, as 10^(W-1) - 1/2 itself rounds to the even
+        //    10^(W-1). Negative values (rare in a table), values too wide
+        //    (stars), infinities and NaNs (which fail both comparisons) are
+        //    left to the general renderer.
+        constexpr double FITS = pow10(W - 1) - 0.5;
+        if (!(s >= 0 && s < FITS)) return false;
+        // 3. N = s rounded half to even, as "%#.*f" rounds the exact value:
+        //    below 2^52, s + 2^52 lies where doubles are one apart, so the sum
+        //    rounds s to an integer with ties to even (the default rounding,
+        //    which the program never changes): 2^52 + N, whose 52 fraction
+        //    bits are N itself.
+        const auto N = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(s + 0x1p52));
+        // 4. The integer part's digits in one word, blanks in front.
+        constexpr std::uint32_t P = pow10(D);
+        const std::uint32_t I = N / P;
+        const std::uint32_t HIGH = N / (P * 10000);  // I / 10^4, without waiting for I
+        std::uint64_t integer = digit_text(HIGH, I - HIGH * 10000);
+        // 5. The field: the last W - 1 - D columns of that word, then the
+        //    point and the decimals over the word's zeros behind them. Word
+        //    stores straight from registers (a field pieced together in memory
+        //    and read back as a word would stall the store buffer); the first
+        //    one stays inside the field as W >= 8.
+        constexpr int INTEGER_COLUMNS = W - 1 - D;
+        static_assert(W >= 8, "the integer part is stored as one word inside the field");
+        integer >>= 8 * (8 - INTEGER_COLUMNS);
+        std::memcpy(out, &integer, 8);
+        std::memcpy(out + INTEGER_COLUMNS, DECIMALS<D>[N - I * P].data(), D + 1);
+        return true;
+    }
+}
+
+// Lays out render_int(out, v, W) when the fast layout holds the value;
+// returns false, with nothing written, when it is left to render_int.
+template <int W>
+inline bool try_int(char* out, std::int32_t v) {
+    if constexpr (!fast_int(W)) {
+        return false;
+    } else {
+        // 1. Values from zero up to what fits W columns; negative ones (a
+        //    reach number below one, rare) and those that become stars are
+        //    left to the general renderer.
+        constexpr auto HIGHEST = pow10(W) - 1;
+        const auto x = static_cast<std::uint32_t>(v);  // negative ones wrap beyond HIGHEST
+        if (x > HIGHEST) return false;
+        // 2. The digits of x < 10^8 in a word, blanks in front, and the field
+        //    its last W columns.
+        std::uint64_t digits = digit_text(x / 10000, x % 10000);
+        digits >>= 8 * (8 - W);
+        std::memcpy(out, &digits, W);
+        return true;
+    }
+}
+
+}  // namespace fixed
+
+// render_real(out, v, W, D) for a shape fixed at build time.
+template <int W, int D>
+inline void render_real_fixed(char* out, float v) {
+    if (!fixed::try_real<W, D>(out, v)) render_real(out, v, W, D);
+}
+
+// render_int(out, v, W) for a width fixed at build time.
+template <int W>
+inline void render_int_fixed(char* out, std::int32_t v) {
+    if (!fixed::try_int<W>(out, v)) render_int(out, v, W);
+}
+
+}  // namespace reachtab::rt
