@@ -136,7 +136,7 @@ void int_field(benchmark::State& state) {
 
 // One reach's 18 rows: the shared geometry and depths, rows 1 to 9 within
 // the channel, then rows 10 to 18.
-void reach_rows(benchmark::State& state) {
+void BM_Stage_TableRows(benchmark::State& state) {
     const auto& all = reaches();
     std::size_t i = 0;
     for (auto _ : state) {
@@ -152,6 +152,6 @@ void reach_rows(benchmark::State& state) {
 BENCHMARK(reach_line_fields);
 BENCHMARK(real_field);
 BENCHMARK(int_field);
-BENCHMARK(reach_rows);
+BENCHMARK(BM_Stage_TableRows);
 
 }  // namespace

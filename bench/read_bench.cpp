@@ -1,6 +1,7 @@
 // One reach line's conversion and one real field's, through the fast path
-// for plain decimals and through the general conversion alone. Named
-// BM_Stage_Read* so a script can pick out the reading stage.
+// for plain decimals and through the general conversion alone; and the
+// reading stage of a run, BM_Stage_ReachLine, which the throughput script
+// picks out by its prefix.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -98,17 +99,17 @@ void read_field(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_Stage_ReadLine_Fast(benchmark::State& state) { read_line<reachtab::rt::convert_real_field>(state); }
-void BM_Stage_ReadLine_Plain(benchmark::State& state) {
+void read_line_fast(benchmark::State& state) { read_line<reachtab::rt::convert_real_field>(state); }
+void read_line_plain(benchmark::State& state) {
     read_line<reachtab::rt::detail::convert_real_field_plain>(state);
 }
-void BM_Stage_ReadField_Fast(benchmark::State& state) { read_field<reachtab::rt::convert_real_field>(state); }
-void BM_Stage_ReadField_Plain(benchmark::State& state) {
+void read_field_fast(benchmark::State& state) { read_field<reachtab::rt::convert_real_field>(state); }
+void read_field_plain(benchmark::State& state) {
     read_field<reachtab::rt::detail::convert_real_field_plain>(state);
 }
 
 // The program's own road: the line through the reading format.
-void BM_Stage_ReadRecord(benchmark::State& state) {
+void BM_Stage_ReachLine(benchmark::State& state) {
     ReachRecord reach;
     std::size_t i = 0;
     for (auto _ : state) {
@@ -124,8 +125,8 @@ void BM_Stage_ReadRecord(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Stage_ReadLine_Fast);
-BENCHMARK(BM_Stage_ReadLine_Plain);
-BENCHMARK(BM_Stage_ReadField_Fast);
-BENCHMARK(BM_Stage_ReadField_Plain);
-BENCHMARK(BM_Stage_ReadRecord);
+BENCHMARK(read_line_fast);
+BENCHMARK(read_line_plain);
+BENCHMARK(read_field_fast);
+BENCHMARK(read_field_plain);
+BENCHMARK(BM_Stage_ReachLine);

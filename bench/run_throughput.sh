@@ -24,9 +24,9 @@
 #                                 the first of these that is there
 #   KEEP_REACHES=0                1 keeps the generated reach files
 #   STAGES=...                    benchmark filter of the stages (default: the
-#                                 BM_Stage_ benchmarks, and reach_line_fields
-#                                 and reach_rows for the stages that have none
-#                                 of that name yet); empty skips the split
+#                                 BM_Stage_ benchmarks: a reach line read,
+#                                 its table's rows, its block and echo laid
+#                                 out); empty skips the split
 #   STAGE_REPETITIONS=3           repetitions of each stage benchmark (2 or
 #                                 more); the median counts
 set -euo pipefail
@@ -38,7 +38,7 @@ runs=${RUNS:-3}
 sizes=${SIZES:-"10000 100000 1000000"}
 scratch=${SCRATCH:-$build/throughput}
 timer=${TIMER:-auto}
-stages=${STAGES-'^(BM_Stage_.*|reach_line_fields|reach_rows)$'}
+stages=${STAGES-'^BM_Stage_'}
 stage_repetitions=${STAGE_REPETITIONS:-3}
 
 # Targets shown next to the figures.
