@@ -32,6 +32,17 @@ std::string_view render(const TableRow& row, int column, char (&buf)[rt::MAX_FIE
     return std::string_view(buf, e.w);
 }
 
+// Below this magnitude a finite value of an Fw.d field prints as a number:
+// even rounded up and with its sign it has at most w - d - 2 integer digits,
+// so it fits. Only values beyond it need rendering to tell.
+constexpr double always_fits(const rt::Edit& e) {
+    double limit = 1;
+    for (int i = 0; i < e.w - e.d - 2; ++i) limit *= 10;
+    return limit - 1;
+}
+constexpr double FITS[COLUMNS] = {always_fits(ROW.edits[0]), always_fits(ROW.edits[1]), always_fits(ROW.edits[2]),
+                                  always_fits(ROW.edits[3]), always_fits(ROW.edits[4])};
+
 // A field is right-justified, so its last character tells: a digit for a
 // number, the last letter of "inf" or "nan" (signed or not), or the last of
 // a field of "*".
@@ -105,6 +116,8 @@ TableFlaws check_table(const ReachTable& t, const Place& at, Diagnostics& d) {
     char buf[rt::MAX_FIELD_WIDTH];
     for (int r = 0; r < COMPUTED_ROWS; ++r)
         for (int c = 0; c < COLUMNS; ++c) {
+            const float v = value_of(t.rows[r], c);
+            if (std::isfinite(v) && std::fabs(v) < FITS[c]) continue;
             f.field[r][c] = print_flaw(render(t.rows[r], c, buf));
             if (f.field[r][c] != 0) f.any = true;
         }
