@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -144,6 +145,9 @@ const std::vector<Case> CASES = {
      {{1, 1, "warning", "prints-stars", "41 fields printed as a row of *, the first AREA at depth 0.250 ft"}}},
     {"CR LF line ends", {WORKED + "\r", changed({}, "2") + "\r"}, {}},
 };
+
+// Shown by its description in test listings, not as raw bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 class ReachFileCases : public ::testing::TestWithParam<Case> {};
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -95,6 +96,9 @@ const std::vector<Case> CASES = {
      {{1, 17, "table-differs"}},
      "expected \"  FTABLE       1\", found \"  FTABLE       1\\x0D\""},
 };
+
+// Shown by its description in test listings, not as raw bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 class TableFileCases : public ::testing::TestWithParam<Case> {};
 
