@@ -4,6 +4,8 @@
 // hydraulics and renders with its renderer, so a finding never disagrees
 // with what reachtab does.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +38,13 @@ enum Exit { CLEAN = 0, FOUND = 1, TROUBLE = 2 };
 int trouble(const char* what, const std::string& name, int err) {
     std::fprintf(stderr, "reachtab-check: %s %s: %s\n", what, name.c_str(), std::strerror(err));
     return TROUBLE;
+}
+
+// True when both names lead to one existing file, under whatever names.
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 struct Check {
@@ -136,6 +145,13 @@ int run(int argc, char** argv) {
     c.charts.asked = o.charted;
     std::sort(c.charts.asked.begin(), c.charts.asked.end());
 
+    // A report written over the files it checks would destroy them.
+    for (const std::string* checked : {&o.reach_file, &o.table_file})
+        if (!o.report.empty() && !checked->empty() && same_file(o.report, *checked)) {
+            std::fprintf(stderr, "reachtab-check: %s is a file being checked; the report needs another name\n",
+                         o.report.c_str());
+            return TROUBLE;
+        }
     if (int err = rt::open_old(REACH_UNIT, o.reach_file)) return trouble("cannot open", o.reach_file, err);
     static TableFile table_file;  // a large buffer: kept off the stack
     if (!o.table_file.empty()) {

@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "check/chart.hpp"
 
 namespace reachtab::check {
@@ -196,9 +199,11 @@ void offer_chart(Charts& c, Charted&& reach) {
     }
 }
 
-int write_report(const std::string& path, const Summary& sum, const Diagnostics& d, const Charts& c) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (f == nullptr) return errno;
+namespace {
+
+// Writes the whole page and closes the file; 0, or the error of a write
+// that failed.
+int write_page(std::FILE* f, const Summary& sum, const Diagnostics& d, const Charts& c) {
     std::string s = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     s += "<title>reachtab-check: " + html(sum.reach_file) + "</title>\n<style>" + STYLE + "</style>\n</head>\n<body>\n";
     s += "<h1>reachtab-check report</h1>\n";
@@ -211,6 +216,34 @@ int write_report(const std::string& path, const Summary& sum, const Diagnostics&
     const int err = failed ? (errno != 0 ? errno : EIO) : 0;
     if (std::fclose(f) != 0 && !failed) return errno != 0 ? errno : EIO;
     return err;
+}
+
+}  // namespace
+
+int write_report(const std::string& path, const Summary& sum, const Diagnostics& d, const Charts& c) {
+    // The page goes into a new file beside the report's name and takes that
+    // name only once it is whole: a failed write leaves an older report as
+    // it was, never half a page.
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return errno;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);  // as a file the user creates, not mkstemp's 0600
+    std::FILE* f = ::fdopen(fd, "w");
+    if (f == nullptr) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return err;
+    }
+    const int err = write_page(f, sum, d, c);
+    if (err != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
+        const int failed = err != 0 ? err : errno;
+        ::unlink(temp.c_str());
+        return failed;
+    }
+    return 0;
 }
 
 }  // namespace reachtab::check

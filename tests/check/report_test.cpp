@@ -58,6 +58,40 @@ TEST(Report, HoldsSummaryFindingsAndOneChartPerReachWithFindings) {
     EXPECT_EQ(page.find("url("), std::string::npos);
 }
 
+// The report never takes the place of a file it checks, under any name, and
+// replaces an older report only once it is whole.
+TEST(Report, IsNeverWrittenOverTheFilesItChecks) {
+    Scratch scratch;
+    scratch.write("reaches.txt", ten_reaches());
+    write_tables_with_reachtab(scratch, "reaches.txt", "tables.txt");
+    const std::string tables = scratch.read("tables.txt");
+    scratch.make_hard_link("reaches.txt", "alias.txt");
+    const struct {
+        const char* report;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"reaches.txt", {"reaches.txt"}},
+        {"alias.txt", {"reaches.txt"}},
+        {"tables.txt", {"reaches.txt", "tables.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        std::vector<std::string> args = {"--report", c.report};
+        args.insert(args.end(), c.files.begin(), c.files.end());
+        const CheckResult r = run_check(scratch, args);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find("is a file being checked"), std::string::npos) << r.err;
+        EXPECT_EQ(scratch.read("reaches.txt"), ten_reaches());
+        EXPECT_EQ(scratch.read("tables.txt"), tables);
+    }
+
+    scratch.write("report.html", "an older report");
+    EXPECT_EQ(run_check(scratch, {"--report", "report.html", "reaches.txt"}).status, 1);
+    EXPECT_EQ(scratch.read("report.html").rfind("<!DOCTYPE html>", 0), 0u);
+    // Nothing is left beside it.
+    EXPECT_EQ(scratch.list(), (std::vector<std::string>{"alias.txt", "reaches.txt", "report.html", "tables.txt"}));
+}
+
 TEST(Report, ChartsAreBoundedAndReachesAskedForComeFirst) {
     Scratch scratch;
     scratch.write("reaches.txt", ten_reaches());
