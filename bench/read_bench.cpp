@@ -1,5 +1,6 @@
 // One reach line's conversion and one real field's, through the fast path
-// for plain decimals and through the general conversion alone; and the
+// for plain decimals and through the general conversion alone; the reach
+// number's field; and the
 // reading stage of a run, BM_Stage_ReachLine, which the throughput script
 // picks out by its prefix.
 #include <benchmark/benchmark.h>
@@ -81,6 +82,21 @@ void read_field(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// The reach number field alone.
+void int_field(benchmark::State& state) {
+    std::size_t i = 0;
+    std::int32_t value = 0;
+    for (auto _ : state) {
+        std::string_view field = LINES[i].substr(0, RCH_WIDTH);
+        benchmark::DoNotOptimize(field);
+        int status = reachtab::rt::convert_int_field(field, value);
+        benchmark::DoNotOptimize(status);
+        benchmark::DoNotOptimize(value);
+        i = (i + 1) & LINE_MASK;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void read_line_fast(benchmark::State& state) { read_line<reachtab::rt::convert_real_field>(state); }
 void read_line_plain(benchmark::State& state) {
     read_line<reachtab::rt::detail::convert_real_field_plain>(state);
@@ -111,4 +127,5 @@ BENCHMARK(read_line_fast);
 BENCHMARK(read_line_plain);
 BENCHMARK(read_field_fast);
 BENCHMARK(read_field_plain);
+BENCHMARK(int_field);
 BENCHMARK(BM_Stage_ReachLine);

@@ -55,17 +55,6 @@ void write_record(int unit, const Format& format, std::initializer_list<Value> v
     end_record(unit, static_cast<int>(p - start));
 }
 
-int read_record(int unit, const Format& format, std::initializer_list<Target> targets) {
-    begin_transfer(unit, true, Access::SEQUENTIAL, format.text);
-    // Fields never reach past the format's width, commas or not, so the
-    // rest of a longer line is never looked at.
-    char line[512];
-    int length = 0;
-    const int keep = format.max_chars < static_cast<int>(sizeof line) ? format.max_chars : static_cast<int>(sizeof line);
-    if (int status = read_line(unit, line, keep, length)) return status;
-    return convert_record(std::string_view(line, static_cast<std::size_t>(length)), format, targets);
-}
-
 int convert_record(std::string_view line, const Format& format, std::initializer_list<Target> targets,
                    RecordSpans* spans) {
     if (targets.size() != static_cast<std::size_t>(format.fields)) std::abort();

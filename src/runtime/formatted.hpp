@@ -31,12 +31,6 @@ struct Target {
 constexpr Target int_target(std::int32_t& v) { return {&v, nullptr}; }
 constexpr Target real_target(float& v) { return {nullptr, &v}; }
 
-// Reads the next line of the unit into the targets. Fields are taken from
-// column 1 on, as wide as their edits; a comma ends a field early, and a
-// field beyond the end of the line is zero. Returns 0, END_OF_FILE when no
-// line is left, or the error of the first field that does not convert.
-int read_record(int unit, const Format& format, std::initializer_list<Target> targets);
-
 // Where the fields of a converted line stood, for tools that point at
 // columns. Offsets are of the layout: a field that lies beyond the end of
 // the line still has its place.
@@ -52,8 +46,11 @@ struct RecordSpans {
     std::size_t bad_at = 0; // offset in the line of the character that broke it
 };
 
-// The conversion step of read_record, on a line already in memory. With
-// `spans`, also tells where each field stood and which one failed.
+// Converts a line, without its line end, into the targets. Fields are taken
+// from column 1 on, as wide as their edits; a comma ends a field early, and a
+// field beyond the end of the line is zero. Returns 0, or the error of the
+// first field that does not convert. With `spans`, also tells where each
+// field stood and which one failed.
 int convert_record(std::string_view line, const Format& format, std::initializer_list<Target> targets,
                    RecordSpans* spans = nullptr);
 

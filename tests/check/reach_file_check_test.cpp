@@ -171,12 +171,7 @@ TEST_P(ReachFileCases, EachFindingWithItsLineAndColumn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Check, ReachFileCases, ::testing::ValuesIn(CASES),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<Case>& info) { return test_name(info.param.what); });
 
 TEST(ReachFileCheck, TheExampleIsClean) {
     Scratch scratch;

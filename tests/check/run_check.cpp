@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 
 #ifndef REACHTAB_CHECK_BIN
@@ -75,6 +76,13 @@ std::vector<std::string> with_values(const std::vector<std::pair<std::string, st
         if (!found) ADD_FAILURE() << "no field " << name;
     }
     return v;
+}
+
+std::string test_name(const char* what) {
+    std::string name;
+    for (const char* p = what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
 }
 
 }  // namespace reachtab::e2e

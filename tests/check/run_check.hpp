@@ -29,4 +29,7 @@ std::string reach_line(const std::string& rch, const std::vector<std::string>& v
 // e.g. with_values({{"ELDN", "820.0"}}).
 std::vector<std::string> with_values(const std::vector<std::pair<std::string, std::string>>& changes);
 
+// A case's description as a test name: its letters and digits.
+std::string test_name(const char* what);
+
 }  // namespace reachtab::e2e

@@ -124,12 +124,7 @@ TEST_P(TableFileCases, FoundAndPlaced) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Check, TableFileCases, ::testing::ValuesIn(CASES),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<Case>& info) { return test_name(info.param.what); });
 
 // The blocks compared are the ones reachtab writes: none after the line it
 // stops at, and none at all when it stops before the first.

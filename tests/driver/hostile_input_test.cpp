@@ -30,10 +30,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/formats.hpp"
+#include "driver/echo.hpp"
 #include "hydraulics/hydraulics.hpp"
 #include "reach/reach_reader.hpp"
-#include "runtime/formatted.hpp"
 #include "runtime/units.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_file.hpp"
@@ -152,16 +151,10 @@ Expected predict(std::string_view reach_file) {
 }
 
 constexpr int SCRATCH_UNIT = 7;
-constexpr rt::Format ECHO = rt::compile_format(formats::ECHO_LINE);
 
 std::string echoes_of(const std::vector<ReachRecord>& reaches) {
     return support::through_unit(SCRATCH_UNIT, [&](int unit) {
-        using rt::real_value;
-        for (const ReachRecord& r : reaches)
-            rt::write_record(unit, ECHO,
-                             {rt::int_value(r.RCH), real_value(r.LENGTH), real_value(r.ELUP), real_value(r.ELDN),
-                              real_value(r.W1), real_value(r.W2), real_value(r.BKFH), real_value(r.SFP),
-                              real_value(r.NCH), real_value(r.NFP)});
+        for (const ReachRecord& r : reaches) echo_reach(unit, r);
     });
 }
 

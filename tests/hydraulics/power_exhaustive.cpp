@@ -43,12 +43,15 @@ void report(const char* what, float x, float got, float want) {
 }
 
 // Checks one input with both exponents; returns the mismatches.
-int check(std::uint32_t bits, std::uint64_t& near) {
+int check(std::uint32_t bits) {
     const float x = std::bit_cast<float>(bits);
     int bad = 0;
     const double radius = std::pow(static_cast<double>(x), static_cast<double>(RADIUS_EXPONENT));
     const double half = std::pow(static_cast<double>(x), 0.5);
-    if (std::isfinite(x) && x != 0) near += near_midpoint(radius) + near_midpoint(half);
+    if (std::isfinite(x) && x != 0) {
+        const int near = near_midpoint(radius) + near_midpoint(half);
+        if (near != 0) near_midpoints += static_cast<std::uint64_t>(near);  // rare: a few in a hundred thousand
+    }
     const float want_radius = static_cast<float>(radius), want_half = static_cast<float>(half);
     const float got_radius = power(x, RADIUS_EXPONENT), got_half = power(x, 0.5f), got_root = root(x);
     if (bits_of(got_radius) != bits_of(want_radius)) ++bad, report("power 0.667", x, got_radius, want_radius);
@@ -67,13 +70,7 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(sweep.first), static_cast<unsigned long long>(sweep.end - 1),
                 sweep.threads);
     std::fflush(stdout);
-    const auto result = reachtab::support::run_sweep(sweep, [](std::uint64_t begin, std::uint64_t stop) {
-        std::uint64_t bad = 0, near = 0;
-        for (std::uint64_t b = begin; b < stop; ++b)
-            bad += static_cast<std::uint64_t>(check(static_cast<std::uint32_t>(b), near));
-        near_midpoints += near;
-        return bad;
-    });
+    const auto result = reachtab::support::run_sweep(sweep, check);
     std::printf("done in %.0f s: %llu inputs, %llu settled by the library near a midpoint, %llu mismatches\n",
                 result.seconds, static_cast<unsigned long long>(sweep.end - sweep.first),
                 static_cast<unsigned long long>(near_midpoints.load()),

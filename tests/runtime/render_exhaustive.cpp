@@ -57,11 +57,7 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(sweep.first), static_cast<unsigned long long>(sweep.end - 1),
                 sweep.threads);
     std::fflush(stdout);
-    const auto result = reachtab::support::run_sweep(sweep, [](std::uint64_t begin, std::uint64_t stop) {
-        std::uint64_t bad = 0;
-        for (std::uint64_t b = begin; b < stop; ++b) bad += static_cast<std::uint64_t>(check(static_cast<std::uint32_t>(b)));
-        return bad;
-    });
+    const auto result = reachtab::support::run_sweep(sweep, check);
     const std::uint64_t total = sweep.end - sweep.first;
     const std::uint64_t fields = total * std::size(USED_DECIMALS) * std::size(USED_WIDTHS);
     std::printf("done: %llu bit patterns, %llu fields, %llu mismatches, %.0f s\n", static_cast<unsigned long long>(total),

@@ -70,11 +70,7 @@ int main(int argc, char** argv) {
     for (std::size_t k = 0; k < shapes::INT_SHAPES; ++k) std::printf(" I%d", shapes::INT_LIST.shape[k].w);
     std::printf("\n");
     std::fflush(stdout);
-    const auto result = reachtab::support::run_sweep(sweep, [](std::uint64_t begin, std::uint64_t stop) {
-        std::uint64_t bad = 0;
-        for (std::uint64_t b = begin; b < stop; ++b) bad += static_cast<std::uint64_t>(check(static_cast<std::uint32_t>(b)));
-        return bad;
-    });
+    const auto result = reachtab::support::run_sweep(sweep, check);
     const std::uint64_t total = sweep.end - sweep.first;
     const std::uint64_t fields = total * (shapes::REAL_SHAPES + shapes::INT_SHAPES);
     std::printf("done: %llu patterns, %llu fields, %llu mismatches, %.0f s\n", static_cast<unsigned long long>(total),

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <thread>
 #include <vector>
 
@@ -46,10 +45,11 @@ struct SweepResult {
     double seconds = 0;
 };
 
-// Runs check(begin, stop), which checks the patterns [begin, stop) and
-// returns how many mismatched, over the whole range on the sweep's threads.
+// Runs check(bits), which checks one pattern and returns how many of its
+// comparisons mismatched, over the whole range on the sweep's threads.
 // `check` is called from several threads at once.
-inline SweepResult run_sweep(const Sweep& s, const std::function<std::uint64_t(std::uint64_t, std::uint64_t)>& check) {
+template <class Check>
+SweepResult run_sweep(const Sweep& s, Check check) {
     constexpr std::uint64_t CHUNK = 1u << 20;  // patterns a thread takes at a time
     std::atomic<std::uint64_t> next{s.first};
     std::atomic<std::uint64_t> done{0};
@@ -59,7 +59,9 @@ inline SweepResult run_sweep(const Sweep& s, const std::function<std::uint64_t(s
             const std::uint64_t begin = next.fetch_add(CHUNK);
             if (begin >= s.end) return;
             const std::uint64_t stop = begin + CHUNK < s.end ? begin + CHUNK : s.end;
-            mismatches += check(begin, stop);
+            std::uint64_t bad = 0;
+            for (std::uint64_t b = begin; b < stop; ++b) bad += static_cast<std::uint64_t>(check(static_cast<std::uint32_t>(b)));
+            mismatches += bad;
             done += stop - begin;
         }
     };
