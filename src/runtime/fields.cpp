@@ -15,10 +15,10 @@ constexpr bool is_sign(char c) { return c == '+' || c == '-'; }
 
 enum Place { SIGN, MANTISSA, FRACTION, EXPONENT_SIGN, EXPONENT };
 
-// An exponent may follow digits or a decimal point, not a bare sign.
-constexpr bool has_mantissa(Place at, int digits) {
-    return (at == MANTISSA && digits > 0) || at == FRACTION;
-}
+// Still in the mantissa, which may be empty: an exponent may open here. A
+// mantissa without digits ("", "-", ".", "+.") is zero, so "E5" and "--1"
+// read as 0 as a field of blanks does.
+constexpr bool in_mantissa(Place at) { return at == SIGN || at == MANTISSA || at == FRACTION; }
 
 int reject(std::size_t* bad_at, std::size_t offset) {
     if (bad_at != nullptr) *bad_at = offset;
@@ -116,7 +116,6 @@ int detail::convert_real_field_plain(std::string_view field, float& value, std::
     char text[320];
     int n = 0;
     Place at = SIGN;
-    int mantissa_digits = 0;
     bool nonzero = false;  // a mantissa digit other than 0 was seen
     int exponent_digits = 0;
     std::size_t exponent_at = 0;  // offset of the character that opened the exponent
@@ -129,18 +128,18 @@ int detail::convert_real_field_plain(std::string_view field, float& value, std::
             at = MANTISSA;
         } else if (is_digit(c) && (at == SIGN || at == MANTISSA || at == FRACTION)) {
             text[n++] = c;
-            ++mantissa_digits;
             nonzero = nonzero || c != '0';
             if (at == SIGN) at = MANTISSA;
         } else if (c == '.' && (at == SIGN || at == MANTISSA)) {
             text[n++] = '.';
             at = FRACTION;
-        } else if ((c == 'E' || c == 'e' || c == 'D' || c == 'd') && has_mantissa(at, mantissa_digits)) {
+        } else if ((c == 'E' || c == 'e' || c == 'D' || c == 'd') && in_mantissa(at)) {
             text[n++] = 'e';
             at = EXPONENT_SIGN;
             exponent_at = i;
-        } else if (is_sign(c) && (at == EXPONENT_SIGN || has_mantissa(at, mantissa_digits))) {
-            // A sign after the mantissa opens the exponent on its own.
+        } else if (is_sign(c) && (at == EXPONENT_SIGN || in_mantissa(at))) {
+            // A sign after the mantissa (even an empty one, as in "--1")
+            // opens the exponent on its own; a first sign was the mantissa's.
             if (at != EXPONENT_SIGN) {
                 text[n++] = 'e';
                 exponent_at = i;

@@ -17,10 +17,11 @@ namespace reachtab::rt {
 // Iw: an optional sign and decimal digits.
 int convert_int_field(std::string_view field, std::int32_t& value, std::size_t* bad_at = nullptr);
 
-// Fw.0: an optional sign, digits with at most one decimal point, and an
-// optional exponent (E, e, D or d with an optional sign, or a sign alone,
-// then digits). The decimal value is rounded to the nearest double, then to
-// the nearest float. A field with no digit but zeros is +0 whatever its sign
+// Fw.0: an optional sign, digits (possibly none) with at most one decimal
+// point, and an optional exponent (E, e, D or d with an optional sign, or a
+// sign alone, then at least one digit). The decimal value is rounded to the
+// nearest double, then to the nearest float. A mantissa with no digit but
+// zeros, or with no digit at all ("E5", "--1", "."), is +0 whatever its sign
 // or exponent; a value that is not zero keeps its sign, also when it is too
 // small for a float.
 int convert_real_field(std::string_view field, float& value, std::size_t* bad_at = nullptr);

@@ -56,18 +56,16 @@ bool reference_int(const std::string& field, std::int32_t& value) {
     return true;
 }
 
-// A real field: an optional sign, digits with at most one point, and an
-// exponent (E, e, D or d with an optional sign, or a sign alone) that must
-// have digits. Without a mantissa digit other than 0 the field is +0.
+// A real field: an optional sign, digits (possibly none) with at most one
+// point, and an exponent (E, e, D or d with an optional sign, or a sign
+// alone) that must have digits. Without a mantissa digit other than 0, or
+// without any, the field is +0.
 bool reference_real(const std::string& field, float& value) {
     static const std::regex REAL("([+-]?)([0-9]*)(?:\\.([0-9]*))?(?:(?:[EeDd]([+-]?)|([+-]))([0-9]+))?");
     std::smatch m;
     if (!std::regex_match(field, m, REAL)) return false;
-    const bool has_point = field.find('.') != std::string::npos;
     const bool has_exponent = m[6].matched;
     const std::string digits = m[2].str() + m[3].str();
-    // An exponent needs a mantissa to stand behind, a point being enough of one.
-    if (digits.empty() && has_exponent && !has_point) return false;
     if (digits.find_first_not_of('0') == std::string::npos) {
         // No digit but zeros (or none, a bare sign or point): +0 whatever
         // the sign and exponent. A value that is not zero keeps its sign

@@ -48,8 +48,6 @@ TEST(RealField, ReadsDecimalsExponentsBlanksAndRejectsStrayCharacters) {
         {"    1.5E", UNEXPECTED_CHARACTER, 0},  // an exponent needs digits
         {"   1.5E+", UNEXPECTED_CHARACTER, 0},
         {"     1-+", UNEXPECTED_CHARACTER, 0},
-        {"    --15", UNEXPECTED_CHARACTER, 0},
-        {"      E5", UNEXPECTED_CHARACTER, 0},
         {"   1E5.0", UNEXPECTED_CHARACTER, 0},
         {"    1\r  ", UNEXPECTED_CHARACTER, 0},
     };
@@ -96,6 +94,34 @@ TEST(RealField, ZeroDigitsReadAsPlusZeroAndOnlyAValueKeepsItsSign) {
     }
 }
 
+TEST(RealField, AMantissaWithoutDigitsIsZeroWhateverItsExponent) {
+    // One rule: an optional sign, digits (none will do) with at most one
+    // point, then an optional exponent that must have digits. The mantissa
+    // alone decides a zero; the exponent alone decides an error.
+    const RealCase cases[] = {
+        {"      E5", 0, 0.0f},  {"      e5", 0, 0.0f},  {"      D3", 0, 0.0f},
+        {"    E520", 0, 0.0f},  // an exponent beyond any float still gives 0
+        {"     +E5", 0, 0.0f},  {"     -D2", 0, 0.0f},
+        {"     --1", 0, 0.0f},  // a sign, then an exponent opened by a sign alone
+        {"     +-1", 0, 0.0f},  {"    - -1", 0, 0.0f},
+        {"     .E5", 0, 0.0f},  {"       -", 0, 0.0f},  {"       .", 0, 0.0f}, {"      -.", 0, 0.0f},
+        {"       E", UNEXPECTED_CHARACTER, 0}, {"      1E", UNEXPECTED_CHARACTER, 0},
+        {"     1E+", UNEXPECTED_CHARACTER, 0}, {"      1D", UNEXPECTED_CHARACTER, 0},
+        {"      5+", UNEXPECTED_CHARACTER, 0}, {"      E+", UNEXPECTED_CHARACTER, 0},
+        {"      -E", UNEXPECTED_CHARACTER, 0}, {"      -+", UNEXPECTED_CHARACTER, 0},
+        {"   1e5e5", UNEXPECTED_CHARACTER, 0}, {"   1.2.3", UNEXPECTED_CHARACTER, 0},
+        {"   2e-+1", UNEXPECTED_CHARACTER, 0}, {"    E5.0", UNEXPECTED_CHARACTER, 0},
+        {"     --E", UNEXPECTED_CHARACTER, 0},
+    };
+    for (const RealCase& c : cases) {
+        float v = -7.0f;
+        EXPECT_EQ(convert_real_field(c.field, v), c.status) << '"' << c.field << '"';
+        if (c.status == 0) {
+            EXPECT_EQ(bits_of(v), bits_of(c.value)) << '"' << c.field << '"';
+        }
+    }
+}
+
 TEST(RealField, RoundsTheDecimalToDoubleThenToFloat) {
     // Digits beyond a float's precision: the nearest double, then the nearest
     // float, as a double conversion followed by a float cast gives them.
@@ -139,7 +165,7 @@ TEST(Fields, NameTheCharacterThatBrokeTheSyntax) {
         {"    1.5x", false, 7}, {"\t   1.5", false, 0}, {"   1.2.3", false, 6},
         {"  1.5E  ", false, 5},  // the exponent letter that has no digits
         {"  1.5+  ", false, 5},  // the sign that opened an exponent
-        {"    --15", false, 5}, {"  1.0", true, 3},    {" 1-2 ", true, 2},
+        {"      -E", false, 7}, {"  1.0", true, 3},    {" 1-2 ", true, 2},
         {" 99999999999", true, 1},  // out of range: the number as a whole
     };
     for (const Case& c : cases) {
