@@ -181,6 +181,31 @@ TEST(ReachFile, ZeroFloodplainSlopeGivesPositiveInfiniteAreasWhateverItsSign) {
     }
 }
 
+// A mantissa without digits reads as 0 whatever exponent follows it, so
+// stored reach files with such a slip still give their tables: each reach
+// here, with one spelling as W1, is echoed and tabled as with W1 written 0.
+TEST(ReachFile, AFieldWithoutMantissaDigitsReadsAsZero) {
+    const char* spellings[] = {"E5", "e5", "D3", "E520", "+E5", "-D2", "--1", "+-1", ".E5", "-", ".", "-."};
+    std::string files[2];
+    for (std::size_t i = 0; i < std::size(spellings); ++i)
+        for (int k = 0; k < 2; ++k)
+            files[k] += reach_line(std::to_string(i + 1), {"1.5", "820.0", "790.0", k == 0 ? spellings[i] : "0",
+                                                           "40.0", "3.0", "0.05", "1.0", "1.0"}) + "\n";
+    Result runs[2];
+    std::string tables[2];
+    for (int k = 0; k < 2; ++k) {
+        Scratch scratch;
+        scratch.write("reach.txt", files[k]);
+        runs[k] = run_program(scratch, {.stdin_bytes = "reach.txt\ntables.txt\n"});
+        ASSERT_TRUE(runs[k].ended_normally(0)) << describe(runs[k]);
+        tables[k] = scratch.read("tables.txt");
+    }
+    EXPECT_EQ(runs[0].err, "");
+    EXPECT_EQ(runs[0].out, runs[1].out);
+    EXPECT_EQ(tables[0], tables[1]);
+    EXPECT_EQ(lines_of(tables[0]).size(), 26 * std::size(spellings));
+}
+
 TEST(ReachFile, NamedPipeServesAsReachFile) {
     Scratch scratch;
     ReachFifo fifo(scratch, "reach.fifo");
