@@ -8,6 +8,7 @@ const KindInfo KINDS[KIND_COUNT] = {
     {"bad-character", Severity::ERROR},
     {"first-reach", Severity::ERROR},
     {"run-together", Severity::WARNING},
+    {"exponent-only", Severity::WARNING},
     {"past-column-77", Severity::WARNING},
     {"blank-line", Severity::WARNING},
     {"reach-number", Severity::WARNING},

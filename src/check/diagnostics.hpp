@@ -18,6 +18,7 @@ enum Kind : int {
     BAD_CHARACTER,
     FIRST_REACH,
     RUN_TOGETHER,
+    EXPONENT_ONLY,
     PAST_COLUMNS,
     BLANK_LINE,
     REACH_NUMBER,

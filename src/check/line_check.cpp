@@ -76,6 +76,45 @@ void check_run_together(const LineContext& at, std::string_view text, const rt::
     });
 }
 
+// A real field whose mantissa has no digit, followed by an exponent ("E5",
+// "+D2", "--1"): it reads as 0, but is almost always a value whose digits
+// were typed away. Returns the offset in the field of its first character,
+// or npos when the field is not of that kind. The field has converted, so
+// whatever follows its mantissa is an exponent.
+std::size_t exponent_only_at(std::string_view field) {
+    std::size_t first = std::string_view::npos;
+    bool digit = false;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c == ' ') continue;
+        const bool leading_sign = first == std::string_view::npos && (c == '+' || c == '-');
+        if (first == std::string_view::npos) first = i;
+        if (leading_sign || c == '.') continue;
+        if (c >= '0' && c <= '9') {
+            digit = true;
+            continue;
+        }
+        return digit ? std::string_view::npos : first;  // the exponent opens here
+    }
+    return std::string_view::npos;
+}
+
+void check_exponent_only(const LineContext& at, std::string_view text, const rt::RecordSpans& spans,
+                         const ReachRecord& reach, Diagnostics& d) {
+    for (int k = LENGTH_; k <= NFP; ++k) {
+        const rt::FieldSpan& s = spans.fields[k];
+        if (s.begin >= text.size()) break;
+        const std::string_view field = text.substr(s.begin, std::min<std::size_t>(s.end, text.size()) - s.begin);
+        const std::size_t first = exponent_only_at(field);
+        if (first == std::string_view::npos) continue;
+        note(d, EXPONENT_ONLY, place(at, s.begin + static_cast<int>(first) + 1, &reach), [&] {
+            return format("%s holds %s, an exponent with no digit in front of it: it reads as 0; were digits "
+                          "left out?",
+                          field_name(spans, k).c_str(), quoted(field.substr(first)).c_str());
+        });
+    }
+}
+
 void check_past_columns(const LineContext& at, std::string_view text, const ReachRecord* reach, Diagnostics& d) {
     if (text.size() <= REACH_COLUMNS) return;
     const std::size_t first = text.find_first_not_of(' ', REACH_COLUMNS);
@@ -180,6 +219,7 @@ LineKind check_line(const LineContext& at, std::string_view text, ReachNumbers& 
         return LineKind::BAD;
     }
     check_run_together(at, text, spans, &reach, d);
+    check_exponent_only(at, text, spans, reach, d);
     check_past_columns(at, text, &reach, d);
     check_reach_number(at, reach, spans, numbers, d);
     check_values(at, reach, spans, d);

@@ -80,6 +80,11 @@ const std::vector<Case> CASES = {
      {{1, 12, "error", "bad-character", "'.' cannot stand in LENGTH (columns 6-13)"}}},
     {"an exponent without digits", {changed({{"NFP", "1.0E"}})},
      {{1, 77, "error", "bad-character", "'E' cannot stand in NFP (columns 70-77)"}}},
+    // Each reads as 0, as in reachtab; the slip is named at the field's
+    // first character.
+    {"exponents with no digit in front of them", {changed({{"ELDN", "--1"}, {"W1", "E5"}, {"W2", "4E1"}})},
+     {{1, 27, "warning", "exponent-only", "ELDN (columns 22-29) holds \"--1\", an exponent with no digit in front"},
+      {1, 36, "warning", "exponent-only", "W1 (columns 30-37) holds \"E5\""}}},
     {"a decimal point in the reach number", {changed({}, "1.")},
      {{1, 5, "error", "bad-character", "'.' cannot stand in RCH (columns 1-5), which holds a whole number"}}},
     {"a NUL byte", {std::string("    1     1.5   8\0" "0.0", 21)},
