@@ -1,8 +1,7 @@
 // One reach line's conversion and one real field's, through the fast path
 // for plain decimals and through the general conversion alone; the reach
-// number's field; and the
-// reading stage of a run, BM_Stage_ReachLine, which the throughput script
-// picks out by its prefix.
+// number's field; and the reading stage of a run, BM_Stage_ReachLine, which
+// the throughput script picks out by its prefix.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -47,14 +46,15 @@ int convert_line(std::string_view line, ReachRecord& reach) {
     return 0;
 }
 
-template <RealConversion convert>
-void read_line(benchmark::State& state) {
+// One sample line per iteration through `convert`, a line to ReachRecord.
+template <class Convert>
+void read_lines(benchmark::State& state, Convert convert) {
     ReachRecord reach;
     std::size_t i = 0;
     for (auto _ : state) {
         std::string_view line = LINES[i];
         benchmark::DoNotOptimize(line);
-        int status = convert_line<convert>(line, reach);
+        int status = convert(line, reach);
         benchmark::DoNotOptimize(status);
         benchmark::DoNotOptimize(reach);
         i = (i + 1) & LINE_MASK;
@@ -97,9 +97,11 @@ void int_field(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void read_line_fast(benchmark::State& state) { read_line<reachtab::rt::convert_real_field>(state); }
+void read_line_fast(benchmark::State& state) {
+    read_lines(state, convert_line<reachtab::rt::convert_real_field>);
+}
 void read_line_plain(benchmark::State& state) {
-    read_line<reachtab::rt::detail::convert_real_field_plain>(state);
+    read_lines(state, convert_line<reachtab::rt::detail::convert_real_field_plain>);
 }
 void read_field_fast(benchmark::State& state) { read_field<reachtab::rt::convert_real_field>(state); }
 void read_field_plain(benchmark::State& state) {
@@ -108,17 +110,7 @@ void read_field_plain(benchmark::State& state) {
 
 // The program's own road: the line through the reading format.
 void BM_Stage_ReachLine(benchmark::State& state) {
-    ReachRecord reach;
-    std::size_t i = 0;
-    for (auto _ : state) {
-        std::string_view line = LINES[i];
-        benchmark::DoNotOptimize(line);
-        int status = reachtab::convert_reach_line(line, reach);
-        benchmark::DoNotOptimize(status);
-        benchmark::DoNotOptimize(reach);
-        i = (i + 1) & LINE_MASK;
-    }
-    state.SetItemsProcessed(state.iterations());
+    read_lines(state, [](std::string_view line, ReachRecord& reach) { return reachtab::convert_reach_line(line, reach); });
 }
 
 }  // namespace

@@ -29,6 +29,14 @@ std::string field_name(const rt::RecordSpans& spans, int k) {
 
 int field_column(const rt::RecordSpans& spans, int k) { return spans.fields[k].begin + 1; }
 
+// The characters of field k as the line holds them; a field the line ends
+// inside is cut there, one that starts past its end is empty.
+std::string_view field_text(std::string_view text, const rt::RecordSpans& spans, int k) {
+    const rt::FieldSpan& s = spans.fields[k];
+    if (s.begin >= text.size()) return {};
+    return text.substr(s.begin, std::min<std::size_t>(s.end, text.size()) - s.begin);
+}
+
 void check_bad_character(const LineContext& at, std::string_view text, const rt::RecordSpans& spans,
                          Diagnostics& d) {
     const int k = spans.failed;
@@ -54,7 +62,7 @@ void check_run_together(const LineContext& at, std::string_view text, const rt::
         const rt::FieldSpan& a = spans.fields[k];
         const rt::FieldSpan& b = spans.fields[k + 1];
         if (a.comma || b.begin >= text.size()) continue;
-        if (text.substr(a.begin, a.end - a.begin).find(' ') != std::string_view::npos) continue;
+        if (field_text(text, spans, k).find(' ') != std::string_view::npos) continue;
         if (text[b.begin] == ' ' || text[b.begin] == ',') continue;
         if (first < 0)
             first = k;
@@ -62,14 +70,12 @@ void check_run_together(const LineContext& at, std::string_view text, const rt::
             ++more;
     }
     if (first < 0) return;
-    const rt::FieldSpan& a = spans.fields[first];
-    const rt::FieldSpan& b = spans.fields[first + 1];
-    note(d, RUN_TOGETHER, place(at, b.begin + 1, reach), [&] {
+    note(d, RUN_TOGETHER, place(at, field_column(spans, first + 1), reach), [&] {
         std::string m = format("%s fills all its columns and %s goes on without a blank: a value one column "
                                "too wide? (they read %s and %s)",
                                field_name(spans, first).c_str(), field_name(spans, first + 1).c_str(),
-                               quoted(text.substr(a.begin, a.end - a.begin)).c_str(),
-                               quoted(text.substr(b.begin, std::min<std::size_t>(b.end, text.size()) - b.begin)).c_str());
+                               quoted(field_text(text, spans, first)).c_str(),
+                               quoted(field_text(text, spans, first + 1)).c_str());
         if (more > 0) m += format("; %d more field%s after %s run%s together too", more, more == 1 ? "" : "s",
                                   REACH_FIELD_NAMES[first + 1], more == 1 ? "s" : "");
         return m;
@@ -80,34 +86,25 @@ void check_run_together(const LineContext& at, std::string_view text, const rt::
 // "+D2", "--1"): it reads as 0, but is almost always a value whose digits
 // were typed away. Returns the offset in the field of its first character,
 // or npos when the field is not of that kind. The field has converted, so
-// whatever follows its mantissa is an exponent.
+// the first character behind a leading sign that is no blank, point or
+// digit opens an exponent.
 std::size_t exponent_only_at(std::string_view field) {
-    std::size_t first = std::string_view::npos;
-    bool digit = false;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        const char c = field[i];
-        if (c == ' ') continue;
-        const bool leading_sign = first == std::string_view::npos && (c == '+' || c == '-');
-        if (first == std::string_view::npos) first = i;
-        if (leading_sign || c == '.') continue;
-        if (c >= '0' && c <= '9') {
-            digit = true;
-            continue;
-        }
-        return digit ? std::string_view::npos : first;  // the exponent opens here
-    }
-    return std::string_view::npos;
+    const std::size_t first = field.find_first_not_of(' ');
+    if (first == std::string_view::npos) return first;
+    const bool signed_ = field[first] == '+' || field[first] == '-';
+    const std::size_t opener = field.find_first_not_of(" .", first + (signed_ ? 1 : 0));
+    if (opener == std::string_view::npos || (field[opener] >= '0' && field[opener] <= '9'))
+        return std::string_view::npos;
+    return first;
 }
 
 void check_exponent_only(const LineContext& at, std::string_view text, const rt::RecordSpans& spans,
                          const ReachRecord& reach, Diagnostics& d) {
     for (int k = LENGTH_; k <= NFP; ++k) {
-        const rt::FieldSpan& s = spans.fields[k];
-        if (s.begin >= text.size()) break;
-        const std::string_view field = text.substr(s.begin, std::min<std::size_t>(s.end, text.size()) - s.begin);
+        const std::string_view field = field_text(text, spans, k);
         const std::size_t first = exponent_only_at(field);
         if (first == std::string_view::npos) continue;
-        note(d, EXPONENT_ONLY, place(at, s.begin + static_cast<int>(first) + 1, &reach), [&] {
+        note(d, EXPONENT_ONLY, place(at, field_column(spans, k) + static_cast<int>(first), &reach), [&] {
             return format("%s holds %s, an exponent with no digit in front of it: it reads as 0; were digits "
                           "left out?",
                           field_name(spans, k).c_str(), quoted(field.substr(first)).c_str());

@@ -126,7 +126,7 @@ int detail::convert_real_field_plain(std::string_view field, float& value, std::
         if (at == SIGN && is_sign(c)) {
             if (c == '-') text[n++] = '-';
             at = MANTISSA;
-        } else if (is_digit(c) && (at == SIGN || at == MANTISSA || at == FRACTION)) {
+        } else if (is_digit(c) && in_mantissa(at)) {
             text[n++] = c;
             nonzero = nonzero || c != '0';
             if (at == SIGN) at = MANTISSA;
