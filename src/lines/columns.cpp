@@ -1,0 +1,153 @@
+#include "lines/columns.hpp"
+
+#include <charconv>
+#include <cmath>
+
+namespace reachtab::lines {
+
+namespace {
+
+// The field's own unit first. Exact definitions: the international foot is
+// 0.3048 m and the mile 5280 ft, so 1609.344 m.
+constexpr Unit LENGTH_UNITS[] = {{"mi", 1.0}, {"km", 1.609344}, {"m", 1609.344}, {"ft", 5280.0}};
+constexpr Unit HEIGHT_UNITS[] = {{"ft", 1.0}, {"m", 0.3048}, {"cm", 30.48}};
+constexpr Unit NO_UNIT[] = {{"", 1.0}};
+
+bool same_letters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+Quantity quantity(int field) {
+    switch (field) {
+        case 0: return Quantity::COUNT;
+        case 1: return Quantity::LENGTH;
+        case 2: case 3: case 4: case 5: case 6: return Quantity::HEIGHT;
+        default: return Quantity::RATIO;
+    }
+}
+
+int units(Quantity q, const Unit*& list) {
+    switch (q) {
+        case Quantity::LENGTH: list = LENGTH_UNITS; return static_cast<int>(std::size(LENGTH_UNITS));
+        case Quantity::HEIGHT: list = HEIGHT_UNITS; return static_cast<int>(std::size(HEIGHT_UNITS));
+        default: list = NO_UNIT; return 0;
+    }
+}
+
+const Unit* find_unit(int field, std::string_view name) {
+    const Unit* list = nullptr;
+    const int n = units(quantity(field), list);
+    if (name.empty()) return list;  // the field's own unit
+    for (int i = 0; i < n; ++i)
+        if (same_letters(list[i].name, name)) return &list[i];
+    return nullptr;
+}
+
+std::string unit_names(int field) {
+    const Unit* list = nullptr;
+    const int n = units(quantity(field), list);
+    if (n == 0) return "none";
+    std::string s;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) s += i + 1 == n ? " or " : ", ";
+        s += list[i].name;
+    }
+    return s;
+}
+
+int find_field(std::string_view name) {
+    for (int k = 0; k < REACH_FIELDS; ++k)
+        if (same_letters(REACH_FIELD_NAMES[k], name)) return k;
+    return -1;
+}
+
+bool read_number(std::string_view text, bool decimal_comma, double& value, std::string& why) {
+    const std::string_view t = trimmed(text);
+    if (t.empty()) {
+        why = "is empty";
+        return false;
+    }
+    for (const char* word : {"nan", "+nan", "-nan", "inf", "+inf", "-inf", "infinity", "+infinity", "-infinity"})
+        if (same_letters(t, word)) {
+            why = "is " + std::string(t) + ", which no reach can have";
+            return false;
+        }
+    // 1. Check the form and copy it in the form from_chars reads: no "+" in
+    //    front, "." as the decimal mark.
+    const char mark = decimal_comma ? ',' : '.';
+    char buf[64];
+    if (t.size() >= sizeof buf) {
+        why = "is not a number";
+        return false;
+    }
+    std::size_t n = 0, i = 0;
+    if (t[i] == '+' || t[i] == '-') {
+        if (t[i] == '-') buf[n++] = '-';
+        ++i;
+    }
+    int digits = 0;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c >= '0' && c <= '9') {
+            ++digits;
+            buf[n++] = c;
+        } else if (c == mark && !point) {
+            point = true;
+            buf[n++] = '.';
+        } else {
+            break;
+        }
+    }
+    if (digits > 0 && i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        buf[n++] = 'e';
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+            if (t[i] == '-') buf[n++] = '-';
+            ++i;
+        }
+        int exponent_digits = 0;
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++exponent_digits) buf[n++] = t[i];
+        if (exponent_digits == 0) digits = 0;
+    }
+    if (digits == 0 || i != t.size()) {
+        const char other = decimal_comma ? '.' : ',';
+        if (t.find(other) != std::string_view::npos)
+            why = decimal_comma ? "is not a number (with --decimal-comma the decimal mark is a comma)"
+                                : "is not a number (a decimal comma? see --decimal-comma)";
+        else
+            why = "is not a number";
+        return false;
+    }
+    // 2. To the nearest double.
+    const auto r = std::from_chars(buf, buf + n, value);
+    if (r.ec == std::errc::result_out_of_range) {
+        why = "is beyond the range of a number";
+        return false;
+    }
+    return r.ec == std::errc() && r.ptr == buf + n;
+}
+
+bool to_field_value(double number, const Unit& unit, float& value) {
+    const double d = unit.factor == 1.0 ? number : number / unit.factor;
+    value = static_cast<float>(d);
+    if (d == 0) value = 0.0f;
+    return std::isfinite(value);
+}
+
+}  // namespace reachtab::lines

@@ -1,0 +1,15 @@
+// reachtab-lines: turns a CSV table of reaches (a spreadsheet, a GIS layer's
+// attributes) into a reach file whose every value reads back exactly, and a
+// reach file back into such a table.
+#include "lines/convert.hpp"
+
+int main(int argc, char** argv) {
+    using namespace reachtab::lines;
+    Options o;
+    switch (parse_options(argc, argv, o)) {
+        case Parsed::RUN: break;
+        case Parsed::DONE: return WRITTEN;
+        case Parsed::USAGE_ERROR: return NOTHING_WRITTEN;
+    }
+    return o.to_csv ? lines_to_table(o) : table_to_lines(o);
+}

@@ -1,0 +1,53 @@
+#include "lines/messages.hpp"
+
+#include <cstdio>
+
+namespace reachtab::lines {
+
+namespace {
+
+void write(std::string_view file, long line, int column, check::Severity severity, const std::string& message,
+           const char* kind) {
+    std::fprintf(stderr, "%.*s:%ld:%d: %s: %s [%s]\n", static_cast<int>(file.size()), file.data(), line, column,
+                 severity == check::Severity::ERROR ? "error" : "warning", message.c_str(), kind);
+}
+
+}  // namespace
+
+void say(Messages& m, Note note, std::string_view file, long line, int column, const std::string& message) {
+    ++m.notes[static_cast<int>(note)];
+    if (!m.quiet) write(file, line, column, info(note).severity, message, info(note).name);
+}
+
+void say(Messages& m, const check::Finding& f, std::string_view file, long line, int column) {
+    ++m.findings[check::index(f.kind)];
+    if (!m.quiet) write(file, line, column, check::info(f.kind).severity, f.message, check::info(f.kind).name);
+}
+
+long errors(const Messages& m) {
+    long n = 0;
+    for (const NoteInfo& k : NOTES)
+        if (k.severity == check::Severity::ERROR) n += m.notes[static_cast<int>(k.note)];
+    for (const check::KindInfo& k : check::KINDS)
+        if (k.severity == check::Severity::ERROR) n += m.findings[check::index(k.kind)];
+    return n;
+}
+
+long warnings(const Messages& m) {
+    long n = -errors(m);
+    for (long c : m.notes) n += c;
+    for (long c : m.findings) n += c;
+    return n;
+}
+
+void print_counts(const Messages& m) {
+    auto line = [](const char* name, long count, check::Severity s) {
+        if (count == 0) return;
+        const bool err = s == check::Severity::ERROR;
+        std::fprintf(stderr, "  %-22s %8ld %s%s\n", name, count, err ? "error" : "warning", count == 1 ? "" : "s");
+    };
+    for (const NoteInfo& k : NOTES) line(k.name, m.notes[static_cast<int>(k.note)], k.severity);
+    for (const check::KindInfo& k : check::KINDS) line(k.name, m.findings[check::index(k.kind)], k.severity);
+}
+
+}  // namespace reachtab::lines

@@ -1,0 +1,32 @@
+// What reachtab-lines says, on the error stream: its own notes and the
+// findings of reachtab-check for the lines it writes, each in the form
+// FILE:LINE:COLUMN: error|warning: message [kind], and the summary.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "check/diagnostics.hpp"
+#include "lines/kinds.hpp"
+
+namespace reachtab::lines {
+
+struct Messages {
+    bool quiet = false;
+    long notes[NOTE_COUNT] = {};
+    long findings[check::KIND_COUNT] = {};
+};
+
+// Counts a note and, unless quiet, writes it.
+void say(Messages& m, Note note, std::string_view file, long line, int column, const std::string& message);
+
+// Counts a finding of the check and, unless quiet, writes it at the place given.
+void say(Messages& m, const check::Finding& f, std::string_view file, long line, int column);
+
+long errors(const Messages& m);
+long warnings(const Messages& m);
+
+// The counts of each kind said, one per line, behind a heading already written.
+void print_counts(const Messages& m);
+
+}  // namespace reachtab::lines

@@ -1,0 +1,37 @@
+// The command line of reachtab-lines.
+#pragma once
+
+#include <string>
+
+#include "reach/reach_reader.hpp"
+
+namespace reachtab::lines {
+
+// Where one field's values come from: a column of the table, or one value
+// for every row.
+struct FieldSource {
+    std::string column;  // header name; the field's own name by default
+    bool mapped = false;  // named by --map
+    std::string unit;     // as given; empty: the field's own unit
+    bool set = false;     // --set: `value` for every row
+    std::string value;
+};
+
+struct Options {
+    bool to_csv = false;  // reach file in, table out
+    std::string input;
+    std::string output;  // empty: standard output
+    char delimiter = ',';
+    bool decimal_comma = false;
+    bool full_width = false;  // values may fill their fields to the first column
+    bool quiet = false;
+    FieldSource fields[REACH_FIELDS];
+};
+
+enum class Parsed { RUN, DONE, USAGE_ERROR };
+
+// Reads the command line into `o`. DONE after --help or --version (printed
+// on standard output); USAGE_ERROR after a message on the error stream.
+Parsed parse_options(int argc, char** argv, Options& o);
+
+}  // namespace reachtab::lines

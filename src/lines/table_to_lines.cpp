@@ -1,0 +1,397 @@
+// A CSV table to a reach file: each row becomes one reach line of 77
+// columns, every value the shortest text that reachtab reads back to it.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "check/line_check.hpp"
+#include "check/table_check.hpp"
+#include "driver/run.hpp"
+#include "hydraulics/hydraulics.hpp"
+#include "lines/columns.hpp"
+#include "lines/convert.hpp"
+#include "lines/csv_reader.hpp"
+#include "lines/messages.hpp"
+#include "lines/output_file.hpp"
+#include "lines/shortest.hpp"
+
+namespace reachtab::lines {
+
+int open_input(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int err = fd < 0 ? errno : 0;
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) err = EISDIR;
+    if (err != 0) {
+        if (fd >= 0) ::close(fd);
+        std::fprintf(stderr, "reachtab-lines: cannot read %s: %s\n", path.c_str(), std::strerror(err));
+        return -1;
+    }
+    return fd;
+}
+
+bool output_is_not_input(const Options& o) {
+    if (o.output.empty() || !same_file(o.output, o.input)) return true;
+    std::fprintf(stderr, "reachtab-lines: %s is the file being read (%s); the output needs another name\n",
+                 o.output.c_str(), o.input.c_str());
+    return false;
+}
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+bool same_letters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+        if (up(a[i]) != up(b[i])) return false;
+    }
+    return true;
+}
+
+// Where one field's values come from, resolved against the header.
+struct Source {
+    int cell = -1;              // index in the row; -1 for a value set for every row
+    const Unit* unit = nullptr;
+    std::string column;         // the header's name of the column
+    float value = 0;            // set for every row
+    std::int32_t RCH = 0;
+};
+
+// The exact text of a value, for messages: as many digits as it takes.
+std::string exact_text(float v) { return std::string(shortest_text(v, MAX_TEXT).view()); }
+
+std::string with_unit(const std::string& number, const Unit& unit) {
+    return unit.name[0] == '\0' ? number : number + " " + unit.name;
+}
+
+// The room a field's text has: its columns less the blank in front, or all
+// of them with --full-width.
+int room(int field, bool full_width) {
+    const int width = field == 0 ? RCH_WIDTH : REAL_WIDTH;
+    return full_width ? width : width - 1;
+}
+
+// A cell's or a --set value's number as the field's value. On failure,
+// `why` says what is wrong, naming the column, and `note` its kind.
+bool field_value(int k, std::string_view text, const Unit& unit, bool decimal_comma, bool full_width,
+                 ReachRecord& r, std::string& why, Note& note) {
+    double number = 0;
+    if (!read_number(text, decimal_comma, number, why)) {
+        note = trimmed(text).empty() ? Note::EMPTY_CELL
+               : why.find("range") != std::string::npos ? Note::OUT_OF_RANGE
+                                                         : Note::NOT_A_NUMBER;
+        if (note == Note::NOT_A_NUMBER || note == Note::OUT_OF_RANGE)
+            why = "'" + std::string(trimmed(text)) + "' " + why;
+        return false;
+    }
+    if (k == 0) {
+        FieldText t;
+        const int fits = room(0, full_width);
+        if (number != std::floor(number) || std::fabs(number) > 1e9 ||
+            !int_text(static_cast<std::int32_t>(number), fits, t)) {
+            note = Note::REACH_NUMBER;
+            why = "'" + std::string(trimmed(text)) + "' is not a reach number: RCH takes a whole number of at most " +
+                  std::to_string(fits) + " characters" + (full_width ? "" : ", so that a blank stands in front of it") +
+                  " (" + (full_width ? "-9999 to 99999" : "-999 to 9999") + ")";
+            return false;
+        }
+        r.RCH = static_cast<std::int32_t>(number);
+        return true;
+    }
+    float v = 0;
+    if (!to_field_value(number, unit, v)) {
+        note = Note::OUT_OF_RANGE;
+        why = "'" + std::string(trimmed(text)) + "' is beyond the range of a single-precision value";
+        return false;
+    }
+    float* fields[] = {nullptr, &r.LENGTH, &r.ELUP, &r.ELDN, &r.W1, &r.W2, &r.BKFH, &r.SFP, &r.NCH, &r.NFP};
+    *fields[k] = v;
+    return true;
+}
+
+float real_field(const ReachRecord& r, int k) {
+    const float fields[] = {0, r.LENGTH, r.ELUP, r.ELDN, r.W1, r.W2, r.BKFH, r.SFP, r.NCH, r.NFP};
+    return fields[k];
+}
+
+// The field a column of a reach line lies in.
+int field_at(int column) {
+    if (column <= RCH_WIDTH) return 0;
+    const int k = 1 + (column - RCH_WIDTH - 1) / REAL_WIDTH;
+    return k < REACH_FIELDS ? k : REACH_FIELDS - 1;
+}
+
+// Finds the column of each field in the header; false after messages.
+bool resolve(const Options& o, const CsvRow& header, Source sources[REACH_FIELDS]) {
+    bool ok = true;
+    auto fail = [&](const std::string& message) {
+        std::fprintf(stderr, "reachtab-lines: %s\n", message.c_str());
+        ok = false;
+    };
+    for (int k = 0; k < REACH_FIELDS; ++k) {
+        const FieldSource& f = o.fields[k];
+        const char* name = REACH_FIELD_NAMES[k];
+        Source& s = sources[k];
+        s.unit = find_unit(k, f.unit);
+        if (s.unit == nullptr) {
+            fail(std::string(name) + " takes no unit '" + f.unit + "' (its units: " + unit_names(k) + ")");
+            continue;
+        }
+        if (f.set) {
+            ReachRecord r;
+            std::string why;
+            Note note;
+            if (!field_value(k, f.value, *s.unit, o.decimal_comma, o.full_width, r, why, note)) {
+                if (note == Note::EMPTY_CELL) why = "is empty";
+                fail("--set " + std::string(name) + "=" + f.value + ": the value " + why);
+                continue;
+            }
+            s.RCH = r.RCH;
+            s.value = k == 0 ? 0 : real_field(r, k);
+            continue;
+        }
+        // The exact name first, then one that differs in letter case only.
+        std::vector<int> exact, loose;
+        for (std::size_t i = 0; i < header.cells.size(); ++i) {
+            const std::string_view h = trimmed(header.cells[i].text);
+            if (h == f.column) exact.push_back(static_cast<int>(i));
+            else if (same_letters(h, f.column)) loose.push_back(static_cast<int>(i));
+        }
+        const std::vector<int>& found = exact.empty() ? loose : exact;
+        if (found.size() == 1) {
+            s.cell = found[0];
+            s.column = std::string(trimmed(header.cells[static_cast<std::size_t>(s.cell)].text));
+            continue;
+        }
+        if (found.size() > 1) {
+            fail(o.input + ": " + std::to_string(found.size()) + " columns are named " + f.column +
+                 ": name the one " + name + " is in with --map " + name + "=COLUMN");
+            continue;
+        }
+        std::string m = o.input + ": no column " + (f.mapped ? "'" + f.column + "'" : std::string(name)) + " for " +
+                        name + ": name one with --map " + name + "=COLUMN" +
+                        (quantity(k) == Quantity::LENGTH || quantity(k) == Quantity::HEIGHT ? "[:UNIT]" : "") +
+                        " or give every row one value with --set " + name + "=VALUE";
+        const std::size_t colon = f.column.rfind(':');
+        if (f.mapped && colon != std::string::npos)
+            m += " ('" + f.column.substr(colon + 1) + "' is no unit of " + name + ": " + unit_names(k) + ")";
+        fail(m);
+    }
+    return ok;
+}
+
+// "ELUP", or "column Elev_up (ELUP)" for a column of another name.
+std::string column_name(const Source& s, int k) {
+    if (same_letters(s.column, REACH_FIELD_NAMES[k])) return s.column;
+    return "column " + s.column + " (" + REACH_FIELD_NAMES[k] + ")";
+}
+
+bool blank_row(const CsvRow& row) {
+    for (const Cell& c : row.cells)
+        if (c.quoted || !trimmed(c.text).empty()) return false;
+    return row.error.empty();
+}
+
+// Lays out one reach line: RCH right-justified in its five columns, each
+// real in its eight. Returns its length with the line end.
+int lay_out_line(const FieldText texts[REACH_FIELDS], char line[REACH_COLUMNS + 1]) {
+    std::memset(line, ' ', REACH_COLUMNS);
+    int end = 0;
+    for (int k = 0; k < REACH_FIELDS; ++k) {
+        end += k == 0 ? RCH_WIDTH : REAL_WIDTH;
+        std::memcpy(line + end - texts[k].length, texts[k].text, static_cast<std::size_t>(texts[k].length));
+    }
+    line[REACH_COLUMNS] = '\n';
+    return REACH_COLUMNS + 1;
+}
+
+// The run's state of reachtab, line by line, as reachtab-check follows it.
+struct Run {
+    check::ReachNumbers numbers;
+    check::Diagnostics scratch;  // one line's findings, taken over one by one
+    bool any_reach = false;
+    bool stopped = false;
+};
+
+// The findings reachtab-check gives a written line, each at the cell of the
+// field its column lies in.
+void check_written(const Options& o, Run& run, std::string_view line, const CsvRow& row,
+                   const Source sources[REACH_FIELDS], Messages& m) {
+    check::Diagnostics& d = run.scratch;
+    d.kept.clear();
+    std::fill(std::begin(d.count), std::end(d.count), 0);
+    std::fill(std::begin(d.shown), std::end(d.shown), 0);
+    const check::LineContext at{o.input, row.line, !run.any_reach && !run.stopped, !run.stopped};
+    ReachRecord reach;
+    const check::LineKind kind = check::check_line(at, line, run.numbers, d, reach);
+    if (kind == check::LineKind::REACH) {
+        if (!run.stopped && step_after_read(0, reach, !run.any_reach) != RunStep::TABULATE) run.stopped = true;
+        run.any_reach = true;
+        check::check_table(compute_table(reach), {o.input, false, row.line, 1, true, reach.RCH}, d);
+    }
+    for (const check::Finding& f : d.kept) {
+        const Source& s = sources[field_at(f.column)];
+        if (s.cell >= 0) {
+            const Cell& c = row.cells[static_cast<std::size_t>(s.cell)];
+            say(m, f, o.input, c.line, c.column);
+        } else {
+            say(m, f, o.input, row.line, 1);
+        }
+    }
+}
+
+}  // namespace
+
+int table_to_lines(const Options& o) {
+    const int fd = open_input(o.input);
+    if (fd < 0) return NOTHING_WRITTEN;
+    if (!output_is_not_input(o)) return NOTHING_WRITTEN;
+    CsvReader csv(fd, o.delimiter);
+    Messages m;
+    m.quiet = o.quiet;
+    CsvRow row;
+    if (!csv.next(row)) {
+        if (csv.error() != 0)
+            std::fprintf(stderr, "reachtab-lines: cannot read %s: %s\n", o.input.c_str(), std::strerror(csv.error()));
+        else
+            std::fprintf(stderr, "reachtab-lines: %s is empty: a header row names the columns\n", o.input.c_str());
+        return NOTHING_WRITTEN;
+    }
+    if (!row.error.empty()) {
+        say(m, Note::CSV_SYNTAX, o.input, row.error_line, row.error_column, row.error + " (in the header row)");
+        return NOTHING_WRITTEN;
+    }
+    Source sources[REACH_FIELDS];
+    if (!resolve(o, row, sources)) return NOTHING_WRITTEN;
+    const std::size_t header_cells = row.cells.size();
+    const long header_line = row.line;
+
+    OutputFile out;
+    if (int err = open_output(o.output, out)) {
+        std::fprintf(stderr, "reachtab-lines: cannot write %s: %s\n",
+                     o.output.empty() ? "a file for standard output" : o.output.c_str(), std::strerror(err));
+        return NOTHING_WRITTEN;
+    }
+    Run run;
+    run.scratch.quiet = true;
+    run.scratch.keep_per_kind = LONG_MAX;
+    long rows = 0, bad_rows = 0;
+    while (csv.next(row)) {
+        if (blank_row(row)) continue;
+        ++rows;
+        bool bad = false;
+        auto row_error = [&](Note note, long line, int column, const std::string& message) {
+            say(m, note, o.input, line, column, message);
+            bad = true;
+        };
+        if (!row.error.empty()) {
+            row_error(Note::CSV_SYNTAX, row.error_line, row.error_column, row.error);
+        } else if (row.cells.size() != header_cells) {
+            const Cell& c = row.cells.size() > header_cells ? row.cells[header_cells] : row.cells.back();
+            row_error(Note::CELL_COUNT, c.line, c.column,
+                      "the row has " + std::to_string(row.cells.size()) + " cells, the header row (line " +
+                          std::to_string(header_line) + ") " + std::to_string(header_cells) +
+                          (row.cells.size() > header_cells
+                               ? ": a delimiter inside a value? (a decimal comma needs --decimal-comma and the cell quoted, or ';' as the delimiter)"
+                               : ""));
+        }
+        ReachRecord r;
+        FieldText texts[REACH_FIELDS];
+        for (int k = 0; k < REACH_FIELDS && !bad; ++k) {
+            const Source& s = sources[k];
+            const char* name = REACH_FIELD_NAMES[k];
+            if (s.cell < 0) {
+                if (k == 0) r.RCH = s.RCH;
+                else {
+                    float* fields[] = {nullptr, &r.LENGTH, &r.ELUP, &r.ELDN, &r.W1, &r.W2, &r.BKFH, &r.SFP, &r.NCH, &r.NFP};
+                    *fields[k] = s.value;
+                }
+            } else {
+                const Cell& c = row.cells[static_cast<std::size_t>(s.cell)];
+                std::string why;
+                Note note;
+                if (!field_value(k, c.text, *s.unit, o.decimal_comma, o.full_width, r, why, note)) {
+                    row_error(note, c.line, c.column,
+                              column_name(s, k) + " " + (note == Note::EMPTY_CELL ? "is empty" : why));
+                    break;
+                }
+            }
+            if (k == 0) {
+                int_text(r.RCH, room(0, o.full_width), texts[0]);
+                continue;
+            }
+            const float v = real_field(r, k);
+            texts[k] = shortest_text(v, room(k, o.full_width));
+            if (texts[k].exact) continue;
+            // No text of the room reads back as the value: the nearest value
+            // that has one is written, and said.
+            const long line = s.cell >= 0 ? row.cells[static_cast<std::size_t>(s.cell)].line : row.line;
+            const int column = s.cell >= 0 ? row.cells[static_cast<std::size_t>(s.cell)].column : 1;
+            const Unit* own = nullptr;
+            units(quantity(k), own);
+            std::string asked;
+            if (s.cell >= 0) asked = with_unit(std::string(trimmed(row.cells[static_cast<std::size_t>(s.cell)].text)), *s.unit);
+            else asked = with_unit(o.fields[k].value, *s.unit);
+            std::string message = std::string(name) + ": " + asked;
+            const std::string value = with_unit(exact_text(v), *own);
+            if (value != asked) message += " is " + value + ", which";
+            message += " takes more than the " + std::to_string(room(k, o.full_width)) + " characters" +
+                       (o.full_width ? " of its field" : " its field has with a blank in front") + "; written as " +
+                       std::string(texts[k].view());
+            const std::string read = exact_text(texts[k].written);
+            if (read != texts[k].view()) message += ", read as " + read;
+            message += ", the nearest value that fits";
+            say(m, Note::INEXACT, o.input, line, column, message);
+        }
+        if (bad) {
+            ++bad_rows;
+            continue;
+        }
+        char line[REACH_COLUMNS + 1];
+        const int n = lay_out_line(texts, line);
+        if (bad_rows == 0) std::fwrite(line, 1, static_cast<std::size_t>(n), out.f);
+        check_written(o, run, std::string_view(line, REACH_COLUMNS), row, sources, m);
+    }
+    ::close(fd);
+    const char* to = o.output.empty() ? "standard output" : o.output.c_str();
+    if (csv.error() != 0) {
+        discard_output(out);
+        std::fprintf(stderr, "reachtab-lines: cannot read %s: %s\n", o.input.c_str(), std::strerror(csv.error()));
+        return NOTHING_WRITTEN;
+    }
+    if (bad_rows > 0) {
+        discard_output(out);
+        std::fprintf(stderr, "%s: %ld row%s, %ld of them cannot be reach lines: nothing written\n", o.input.c_str(),
+                     rows, rows == 1 ? "" : "s", bad_rows);
+        print_counts(m);
+        return NOTHING_WRITTEN;
+    }
+    if (int err = commit_output(out)) {
+        std::fprintf(stderr, "reachtab-lines: cannot write %s: %s\n", to, std::strerror(err));
+        return NOTHING_WRITTEN;
+    }
+    const long e = errors(m), w = warnings(m);
+    std::fprintf(stderr, "%s: %ld reach line%s written to %s", o.input.c_str(), rows, rows == 1 ? "" : "s", to);
+    if (e + w == 0) {
+        std::fprintf(stderr, ": no findings\n");
+        return WRITTEN;
+    }
+    std::fprintf(stderr, ": %ld error%s, %ld warning%s\n", e, e == 1 ? "" : "s", w, w == 1 ? "" : "s");
+    print_counts(m);
+    return WRITTEN_WITH_WARNINGS;
+}
+
+}  // namespace reachtab::lines
