@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace reachtab::lines {
 
@@ -12,6 +13,8 @@ namespace {
 constexpr Unit LENGTH_UNITS[] = {{"mi", 1.0}, {"km", 1.609344}, {"m", 1609.344}, {"ft", 5280.0}};
 constexpr Unit HEIGHT_UNITS[] = {{"ft", 1.0}, {"m", 0.3048}, {"cm", 30.48}};
 constexpr Unit NO_UNIT[] = {{"", 1.0}};
+
+constexpr double POW10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 bool same_letters(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -82,13 +85,9 @@ bool read_number(std::string_view text, bool decimal_comma, double& value, std::
         why = "is empty";
         return false;
     }
-    for (const char* word : {"nan", "+nan", "-nan", "inf", "+inf", "-inf", "infinity", "+infinity", "-infinity"})
-        if (same_letters(t, word)) {
-            why = "is " + std::string(t) + ", which no reach can have";
-            return false;
-        }
-    // 1. Check the form and copy it in the form from_chars reads: no "+" in
-    //    front, "." as the decimal mark.
+    // 1. Check the form, gathering the digits D of a plain decimal with k of
+    //    them behind the mark, and copy it in the form from_chars reads: no
+    //    "+" in front, "." as the decimal mark.
     const char mark = decimal_comma ? ',' : '.';
     char buf[64];
     if (t.size() >= sizeof buf) {
@@ -96,16 +95,20 @@ bool read_number(std::string_view text, bool decimal_comma, double& value, std::
         return false;
     }
     std::size_t n = 0, i = 0;
-    if (t[i] == '+' || t[i] == '-') {
-        if (t[i] == '-') buf[n++] = '-';
+    const bool negative = t[0] == '-';
+    if (t[0] == '+' || t[0] == '-') {
+        if (negative) buf[n++] = '-';
         ++i;
     }
-    int digits = 0;
+    int digits = 0, k = 0;
+    std::uint64_t D = 0;
     bool point = false;
     for (; i < t.size(); ++i) {
         const char c = t[i];
         if (c >= '0' && c <= '9') {
             ++digits;
+            D = D * 10 + static_cast<std::uint64_t>(c - '0');
+            k += point ? 1 : 0;
             buf[n++] = c;
         } else if (c == mark && !point) {
             point = true;
@@ -114,7 +117,9 @@ bool read_number(std::string_view text, bool decimal_comma, double& value, std::
             break;
         }
     }
+    bool exponent = false;
     if (digits > 0 && i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        exponent = true;
         buf[n++] = 'e';
         ++i;
         if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
@@ -126,6 +131,11 @@ bool read_number(std::string_view text, bool decimal_comma, double& value, std::
         if (exponent_digits == 0) digits = 0;
     }
     if (digits == 0 || i != t.size()) {
+        for (const std::string_view word : {"nan", "+nan", "-nan", "inf", "+inf", "-inf", "infinity", "+infinity", "-infinity"})
+            if (same_letters(t, word)) {
+                why = "is " + std::string(t) + ", which no reach can have";
+                return false;
+            }
         const char other = decimal_comma ? '.' : ',';
         if (t.find(other) != std::string_view::npos)
             why = decimal_comma ? "is not a number (with --decimal-comma the decimal mark is a comma)"
@@ -134,7 +144,14 @@ bool read_number(std::string_view text, bool decimal_comma, double& value, std::
             why = "is not a number";
         return false;
     }
-    // 2. To the nearest double.
+    // 2. To the nearest double. Up to 15 digits and no exponent, D and 10^k
+    //    are exact doubles and their quotient is rounded once, correctly:
+    //    the nearest double.
+    if (digits <= 15 && !exponent) {
+        value = static_cast<double>(D) / POW10[k];
+        if (negative) value = -value;
+        return true;
+    }
     const auto r = std::from_chars(buf, buf + n, value);
     if (r.ec == std::errc::result_out_of_range) {
         why = "is beyond the range of a number";

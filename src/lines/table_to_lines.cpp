@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "check/line_check.hpp"
-#include "check/table_check.hpp"
 #include "driver/run.hpp"
-#include "hydraulics/hydraulics.hpp"
 #include "lines/columns.hpp"
 #include "lines/convert.hpp"
 #include "lines/csv_reader.hpp"
@@ -228,8 +226,10 @@ struct Run {
 
 // The findings reachtab-check gives a written line, each at the cell of the
 // field its column lies in.
-void check_written(const Options& o, Run& run, std::string_view line, const CsvRow& row,
-                   const Source sources[REACH_FIELDS], Messages& m) {
+// Returns false when the line does not read back as `expected`, which the
+// shortest texts rule out.
+bool check_written(const Options& o, Run& run, std::string_view line, const CsvRow& row,
+                   const Source sources[REACH_FIELDS], const ReachRecord& expected, Messages& m) {
     check::Diagnostics& d = run.scratch;
     d.kept.clear();
     std::fill(std::begin(d.count), std::end(d.count), 0);
@@ -237,10 +237,15 @@ void check_written(const Options& o, Run& run, std::string_view line, const CsvR
     const check::LineContext at{o.input, row.line, !run.any_reach && !run.stopped, !run.stopped};
     ReachRecord reach;
     const check::LineKind kind = check::check_line(at, line, run.numbers, d, reach);
-    if (kind == check::LineKind::REACH) {
+    if (kind != check::LineKind::REACH || std::memcmp(&reach, &expected, sizeof reach) != 0) return false;
+    {
         if (!run.stopped && step_after_read(0, reach, !run.any_reach) != RunStep::TABULATE) run.stopped = true;
         run.any_reach = true;
-        check::check_table(compute_table(reach), {o.input, false, row.line, 1, true, reach.RCH}, d);
+    }
+    if (m.quiet) {
+        // Only counted: no message is built.
+        for (int k = 0; k < check::KIND_COUNT; ++k) m.findings[k] += d.count[k];
+        return true;
     }
     for (const check::Finding& f : d.kept) {
         const Source& s = sources[field_at(f.column)];
@@ -251,6 +256,7 @@ void check_written(const Options& o, Run& run, std::string_view line, const CsvR
             say(m, f, o.input, row.line, 1);
         }
     }
+    return true;
 }
 
 }  // namespace
@@ -287,7 +293,7 @@ int table_to_lines(const Options& o) {
     }
     Run run;
     run.scratch.quiet = true;
-    run.scratch.keep_per_kind = LONG_MAX;
+    run.scratch.keep_per_kind = o.quiet ? 0 : LONG_MAX;
     long rows = 0, bad_rows = 0;
     while (csv.next(row)) {
         if (blank_row(row)) continue;
@@ -336,6 +342,10 @@ int table_to_lines(const Options& o) {
             const float v = real_field(r, k);
             texts[k] = shortest_text(v, room(k, o.full_width));
             if (texts[k].exact) continue;
+            if (o.quiet) {
+                ++m.notes[static_cast<int>(Note::INEXACT)];
+                continue;
+            }
             // No text of the room reads back as the value: the nearest value
             // that has one is written, and said.
             const long line = s.cell >= 0 ? row.cells[static_cast<std::size_t>(s.cell)].line : row.line;
@@ -363,7 +373,18 @@ int table_to_lines(const Options& o) {
         char line[REACH_COLUMNS + 1];
         const int n = lay_out_line(texts, line);
         if (bad_rows == 0) std::fwrite(line, 1, static_cast<std::size_t>(n), out.f);
-        check_written(o, run, std::string_view(line, REACH_COLUMNS), row, sources, m);
+        // What the line reads back as is what was asked for, or what the
+        // warnings said would be written instead: reachtab's reader says so.
+        ReachRecord written = r;
+        float* fields[] = {nullptr, &written.LENGTH, &written.ELUP, &written.ELDN, &written.W1, &written.W2,
+                           &written.BKFH, &written.SFP, &written.NCH, &written.NFP};
+        for (int k = 1; k < REACH_FIELDS; ++k) *fields[k] = texts[k].written;
+        if (!check_written(o, run, std::string_view(line, REACH_COLUMNS), row, sources, written, m)) {
+            std::fprintf(stderr, "%s:%ld:1: error: internal: the line made of this row does not read back as its "
+                         "values: \"%.*s\"; nothing written\n", o.input.c_str(), row.line, REACH_COLUMNS, line);
+            discard_output(out);
+            return NOTHING_WRITTEN;
+        }
     }
     ::close(fd);
     const char* to = o.output.empty() ? "standard output" : o.output.c_str();
