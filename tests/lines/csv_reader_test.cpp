@@ -1,0 +1,116 @@
+// The CSV table as spreadsheets and GIS tools write it: a table of inputs
+// and the rows, cells and places read from them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "lines/csv_reader.hpp"
+
+namespace reachtab::lines {
+namespace {
+
+// A row as "line:column=text|line:column=text", a quoted cell's text in
+// quotes, and "!LINE:COLUMN message" for a row that breaks the rules.
+std::string show(const CsvRow& row) {
+    std::string s;
+    for (const Cell& c : row.cells) {
+        if (!s.empty()) s += '|';
+        s += std::to_string(c.line) + ":" + std::to_string(c.column) + "=";
+        s += c.quoted ? "\"" + std::string(c.text) + "\"" : std::string(c.text);
+    }
+    if (!row.error.empty()) s += " !" + std::to_string(row.error_line) + ":" + std::to_string(row.error_column);
+    return s;
+}
+
+std::vector<std::string> read_all(const std::string& bytes, char delimiter) {
+    std::FILE* f = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fflush(f);
+    std::rewind(f);
+    CsvReader csv(::fileno(f), delimiter);
+    std::vector<std::string> rows;
+    CsvRow row;
+    while (csv.next(row)) rows.push_back(show(row));
+    EXPECT_EQ(csv.error(), 0);
+    std::fclose(f);
+    return rows;
+}
+
+struct Case {
+    const char* what;
+    std::string bytes;
+    char delimiter;
+    std::vector<std::string> rows;
+};
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> all = {
+        {"plain rows", "a,b\n1,2\n", ',', {"1:1=a|1:3=b", "2:1=1|2:3=2"}},
+        {"CRLF line ends", "a,b\r\n1,2\r\n", ',', {"1:1=a|1:3=b", "2:1=1|2:3=2"}},
+        {"a lone CR ends a line too", "a,b\r1,2\r", ',', {"1:1=a|1:3=b", "2:1=1|2:3=2"}},
+        {"a last row without a line end", "a,b\n1,2", ',', {"1:1=a|1:3=b", "2:1=1|2:3=2"}},
+        {"a byte-order mark is skipped, columns count after it", "\xEF\xBB\xBFRCH,W1\n", ',', {"1:1=RCH|1:5=W1"}},
+        {"quoted header names", "\"RCH\",\"LENGTH\"\n", ',', {"1:1=\"RCH\"|1:7=\"LENGTH\""}},
+        {"a quoted cell holds the delimiter", "\"1,5\",2\n", ',', {"1:1=\"1,5\"|1:7=2"}},
+        {"doubled quotes are one quote", "\"say \"\"hi\"\"\",x\n", ',', {"1:1=\"say \"hi\"\"|1:14=x"}},
+        {"a quoted cell holds line ends; the next cell is on the next line", "\"a\nb\",c\n2,3\n", ',',
+         {"1:1=\"a\nb\"|2:4=c", "3:1=2|3:3=3"}},
+        {"a quoted cell holds a CRLF", "\"a\r\nb\",c\r\n", ',', {"1:1=\"a\r\nb\"|2:4=c"}},
+        {"semicolons", "a;b\n1,5;2\n", ';', {"1:1=a|1:3=b", "2:1=1,5|2:5=2"}},
+        {"tabs", "a\tb\n", '\t', {"1:1=a|1:3=b"}},
+        {"empty cells", "a,,b,\n", ',', {"1:1=a|1:3=|1:4=b|1:6="}},
+        {"an empty line is a row of one empty cell", "a\n\nb\n", ',', {"1:1=a", "2:1=", "3:1=b"}},
+        {"blanks after a closing quote are dropped", "\"a\"  ,b\n", ',', {"1:1=\"a\"|1:7=b"}},
+        {"a quote inside an unquoted cell is text", "a\"b,c\n", ',', {"1:1=a\"b|1:5=c"}},
+        {"text after a closing quote breaks the row", "\"a\"b,c\n", ',', {"1:1=\"ab\"|1:6=c !1:4"}},
+        {"a quote never closed breaks the row at its opening", "x,\"abc\n", ',', {"1:1=x|1:3=\"abc\n\" !1:3"}},
+        {"nothing at all", "", ',', {}},
+    };
+    return all;
+}
+
+class CsvCase : public testing::TestWithParam<Case> {};
+
+TEST_P(CsvCase, ReadsTheRows) {
+    const Case& c = GetParam();
+    EXPECT_EQ(read_all(c.bytes, c.delimiter), c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, CsvCase, testing::ValuesIn(cases()), [](const testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (const char* p = info.param.what; *p != '\0'; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
+});
+
+// Cells longer than the read buffer, and many rows, come through whole.
+TEST(CsvReader, CellsAcrossBufferEnds) {
+    std::string bytes = "a,b\n";
+    const std::string long_cell(600000, 'x');
+    bytes += long_cell + ",\"" + long_cell + "\"\n";
+    for (int i = 0; i < 100000; ++i) bytes += std::to_string(i) + ",y\n";
+    std::FILE* f = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::rewind(f);
+    CsvReader csv(::fileno(f), ',');
+    CsvRow row;
+    ASSERT_TRUE(csv.next(row));
+    ASSERT_TRUE(csv.next(row));
+    ASSERT_EQ(row.cells.size(), 2u);
+    EXPECT_EQ(row.cells[0].text, long_cell);
+    EXPECT_EQ(row.cells[1].text, long_cell);
+    EXPECT_EQ(row.cells[1].column, 600002);
+    long rows = 0;
+    while (csv.next(row)) {
+        ASSERT_EQ(row.cells.size(), 2u);
+        EXPECT_EQ(row.line, rows + 3);
+        ++rows;
+    }
+    EXPECT_EQ(rows, 100000);
+    std::fclose(f);
+}
+
+}  // namespace
+}  // namespace reachtab::lines

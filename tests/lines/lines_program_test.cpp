@@ -1,0 +1,442 @@
+// reachtab-lines end to end in a scratch folder: the reach file it writes
+// from a table, its messages and exit status, the file it never writes
+// over, and the round trip from reach lines to a table and back.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lines/shortest.hpp"
+#include "reach/reach_reader.hpp"
+#include "support/run_program.hpp"
+
+#ifndef REACHTAB_LINES_BIN
+#error "REACHTAB_LINES_BIN must name the program under test"
+#endif
+
+namespace reachtab::lines {
+namespace {
+
+using e2e::Scratch;
+
+struct LinesRun {
+    std::string out;
+    std::string err;
+    int status = -1;  // -1: did not exit normally
+};
+
+// Runs reachtab-lines with `args` in the scratch folder. With `file_limit`,
+// files it writes may grow to that many bytes only (a full disk, for this
+// run), and a write past it fails rather than ending the process.
+LinesRun run_lines(const Scratch& scratch, const std::vector<std::string>& args, long file_limit = -1) {
+    const std::string out_path = scratch.path(".lines-stdout"), err_path = scratch.path(".lines-stderr");
+    std::vector<std::string> copies(args);
+    std::string program = REACHTAB_LINES_BIN;
+    std::vector<char*> argv{program.data()};
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0 || ::chdir(scratch.dir().c_str()) != 0) ::_exit(127);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        if (file_limit >= 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{static_cast<rlim_t>(file_limit), static_cast<rlim_t>(file_limit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    LinesRun r;
+    int wstatus = 0;
+    if (pid < 0 || ::waitpid(pid, &wstatus, 0) != pid) {
+        ADD_FAILURE() << "could not run " << program;
+        return r;
+    }
+    if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+    r.out = scratch.read(".lines-stdout");
+    r.err = scratch.read(".lines-stderr");
+    ::unlink(out_path.c_str());
+    ::unlink(err_path.c_str());
+    return r;
+}
+
+std::string describe(const LinesRun& r) { return "status " + std::to_string(r.status) + "\nout:\n" + r.out + "\nerr:\n" + r.err; }
+
+constexpr const char* HEADER = "RCH,LENGTH,ELUP,ELDN,W1,W2,BKFH,SFP,NCH,NFP\n";
+constexpr const char* WORKED_ROW = "1,1.5,820,790,20,40,3,0.05,1,1\n";
+const std::string WORKED_LINE =
+    "    1     1.5     820     790      20      40       3     .05       1       1\n";
+
+TEST(Lines, TheWorkedExampleBecomesItsLine) {
+    Scratch s;
+    s.write("t.csv", std::string(HEADER) + WORKED_ROW);
+    const LinesRun r = run_lines(s, {"t.csv"});
+    ASSERT_EQ(r.status, 0) << describe(r);
+    EXPECT_EQ(r.out, WORKED_LINE);
+    EXPECT_NE(r.err.find("1 reach line written to standard output: no findings"), std::string::npos) << r.err;
+}
+
+// The table as a GIS tool exports it: a byte-order mark, quoted header
+// names in its own words, CRLF, metric units, a text column with a comma
+// and quotes. Metric values that are whole feet come out exact.
+TEST(Lines, AGisExportWithMetricUnits) {
+    Scratch s;
+    s.write("gis.csv",
+            "\xEF\xBB\xBF\"ID\",\"Name\",\"Len_km\",\"Up_m\",\"Down_m\",\"W_bed_m\",\"W_top_m\",\"Bank_m\",\"sfp\",\"nch\","
+            "\"nfp\"\r\n"
+            "1,\"Mill Creek, \"\"upper\"\"\",2.414016,249.936,240.792,6.096,12.192,0.9144,0.05,1,1\r\n");
+    const LinesRun r = run_lines(s, {"--map=RCH=ID", "--map", "LENGTH=Len_km:km", "--map=ELUP=Up_m:m", "--map=ELDN=Down_m:m",
+                                "--map=W1=W_bed_m:m", "--map=W2=W_top_m:M", "--map=BKFH=Bank_m:m", "gis.csv"});
+    ASSERT_EQ(r.status, 0) << describe(r);
+    EXPECT_EQ(r.out, WORKED_LINE);
+}
+
+TEST(Lines, SetGivesEveryRowOneValue) {
+    Scratch s;
+    s.write("t.csv", "rch,length,elup,eldn,w1,w2,bkfh\n1,1.5,820,790,20,40,3\n");
+    const LinesRun r = run_lines(s, {"--set", "SFP=0.05", "--set=NCH=1", "--set=nfp=1", "t.csv"});
+    ASSERT_EQ(r.status, 0) << describe(r);
+    EXPECT_EQ(r.out, WORKED_LINE);
+}
+
+// Each value that has no text of seven characters is named with the table's
+// line and column, the value asked for and the one written, and the line
+// reads back to what the warning says.
+TEST(Lines, AValueThatDoesNotFitIsNamed) {
+    Scratch s;
+    s.write("t.csv", std::string(HEADER) + "1,1.5,820.123456,790,20,40,3,0.05,1,1\n");
+    const LinesRun r = run_lines(s, {"t.csv"});
+    ASSERT_EQ(r.status, 1) << describe(r);
+    EXPECT_EQ(r.out, "    1     1.5 820.123     790      20      40       3     .05       1       1\n");
+    EXPECT_NE(r.err.find("t.csv:2:7: warning: ELUP: 820.123456 ft is 820.1235 ft, which takes more than the 7 "
+                         "characters its field has with a blank in front; written as 820.123, the nearest value "
+                         "that fits [inexact]"),
+              std::string::npos)
+        << r.err;
+    ReachRecord reach;
+    ASSERT_EQ(convert_reach_line(std::string_view(r.out).substr(0, REACH_COLUMNS), reach), 0);
+    EXPECT_EQ(reach.ELUP, 820.123f);
+}
+
+TEST(Lines, FullWidthLetsAValueFillItsField) {
+    Scratch s;
+    s.write("t.csv", std::string(HEADER) + "1,1.5,1234.567,1234.567,20,40,3,0.05,1,1\n");
+    const LinesRun r = run_lines(s, {"--full-width", "t.csv"});
+    EXPECT_EQ(r.status, 1) << describe(r);
+    EXPECT_EQ(r.out, "    1     1.51234.5671234.567      20      40       3     .05       1       1\n");
+    // reachtab-check's finding for the line, at the table's cell of the
+    // field that follows a full one at once.
+    EXPECT_NE(r.err.find("t.csv:2:16: warning: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[run-together]"), std::string::npos) << r.err;
+}
+
+// Findings of reachtab-check for the line written, at the cell of the field.
+TEST(Lines, TheCheckFindingsPointAtTheCells) {
+    Scratch s;
+    s.write("t.csv", "NAME;rch;length;elup;eldn;w1;w2;bkfh;sfp;nch;nfp\n"
+                     "a;1;1,5;820;820;20;40;3;0,05;1;1\n"
+                     "b;1;1,5;820;790;20;10;3;0,05;1;1\n");
+    const LinesRun r = run_lines(s, {"-d", ";", "--decimal-comma", "t.csv"});
+    ASSERT_EQ(r.status, 1) << describe(r);
+    EXPECT_NE(r.err.find("t.csv:2:9: warning: ELUP and ELDN are both 820 ft"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[flat-bed]"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("t.csv:3:3: warning: RCH 1 is repeated: line 2 has it already [reach-number-repeated]"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("t.csv:3:20: warning: W2 (10 ft) is below W1"), std::string::npos) << r.err;
+    const LinesRun quiet = run_lines(s, {"-d", ";", "--decimal-comma", "--quiet", "t.csv"});
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_EQ(quiet.err.find("warning:"), std::string::npos) << quiet.err;
+    EXPECT_NE(quiet.err.find("flat-bed"), std::string::npos) << quiet.err;
+}
+
+struct RowError {
+    const char* what;
+    std::string table;
+    std::vector<std::string> args;
+    const char* message;  // a part of the error stream
+};
+
+// A row that cannot be a reach line: an error at its cell, by the column's
+// name, and nothing written.
+const std::vector<RowError>& row_errors() {
+    static const std::vector<RowError> all = {
+        {"an empty cell", std::string(HEADER) + "1,1.5,,790,20,40,3,0.05,1,1\n", {},
+         "t.csv:2:7: error: ELUP is empty [empty-cell]"},
+        {"text in a number cell", std::string(HEADER) + "1,1.5,high,790,20,40,3,0.05,1,1\n", {},
+         "t.csv:2:7: error: ELUP 'high' is not a number [not-a-number]"},
+        {"nan", std::string(HEADER) + "1,1.5,820,NaN,20,40,3,0.05,1,1\n", {},
+         "t.csv:2:11: error: ELDN 'NaN' is NaN, which no reach can have [not-a-number]"},
+        {"inf", std::string(HEADER) + "1,1.5,820,790,inf,40,3,0.05,1,1\n", {}, "[not-a-number]"},
+        {"a value beyond single precision", std::string(HEADER) + "1,1.5,820,790,20,1e39,3,0.05,1,1\n", {},
+         "t.csv:2:18: error: W2 '1e39' is beyond the range of a single-precision value [out-of-range]"},
+        {"a decimal comma without --decimal-comma", "RCH;LENGTH;ELUP;ELDN;W1;W2;BKFH;SFP;NCH;NFP\n1;1,5;820;790;20;40;3;0,05;1;1\n",
+         {"--delimiter=;"}, "t.csv:2:3: error: LENGTH '1,5' is not a number (a decimal comma? see --decimal-comma)"},
+        {"an unquoted decimal comma shifts the row", std::string(HEADER) + "1,1,5,820,790,20,40,3,0.05,1,1\n", {},
+         "t.csv:2:30: error: the row has 11 cells, the header row (line 1) 10: a delimiter inside a value?"},
+        {"a row too short", std::string(HEADER) + "1,1.5,820\n", {}, "[cell-count]"},
+        {"a reach number that is no whole number", std::string(HEADER) + "1.5,1.5,820,790,20,40,3,0.05,1,1\n", {},
+         "t.csv:2:1: error: RCH '1.5' is not a reach number"},
+        {"a reach number too wide for a blank in front", std::string(HEADER) + "10000,1.5,820,790,20,40,3,0.05,1,1\n",
+         {}, "-999 to 9999) [rch-does-not-fit]"},
+        {"a quote never closed", std::string(HEADER) + "1,\"1.5,820,790,20,40,3,0.05,1,1\n", {},
+         "t.csv:2:3: error: a quote opened here is never closed [csv-syntax]"},
+        {"a column named by --map that is not there", std::string(HEADER) + WORKED_ROW, {"--map=LENGTH=LEN_KM:km"},
+         "no column 'LEN_KM' for LENGTH"},
+        {"a field with no column and no value", "RCH,LENGTH,ELUP,ELDN,W1,W2,BKFH,SFP,NCH\n1,1.5,820,790,20,40,3,0.05,1\n",
+         {}, "no column NFP for NFP: name one with --map NFP=COLUMN or give every row one value with --set NFP=VALUE"},
+        {"a unit a field does not take", std::string(HEADER) + WORKED_ROW, {"--set=SFP=0.05:m"}, "--set SFP=0.05:m"},
+        {"two columns of one name but for letter case", "RCH,LENGTH,ELUP,ELDN,W1,W2,BKFH,SFP,NCH,nfp,Nfp\n1,1.5,820,790,20,40,3,0.05,1,1,1\n",
+         {}, "2 columns are named NFP"},
+        {"an empty table", "", {}, "t.csv is empty: a header row names the columns"},
+    };
+    return all;
+}
+
+class LinesRowError : public testing::TestWithParam<RowError> {};
+
+TEST_P(LinesRowError, NothingIsWritten) {
+    const RowError& c = GetParam();
+    Scratch s;
+    s.write("t.csv", c.table);
+    s.write("old.txt", "old\n");
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", "old.txt", "t.csv"});
+    const LinesRun r = run_lines(s, args);
+    EXPECT_EQ(r.status, 2) << describe(r);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(s.read("old.txt"), "old\n");
+    EXPECT_EQ(s.list(), (std::vector<std::string>{"old.txt", "t.csv"}));
+    // On standard output as well: nothing.
+    std::vector<std::string> to_stdout = c.args;
+    to_stdout.push_back("t.csv");
+    EXPECT_EQ(run_lines(s, to_stdout).out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LinesRowError, testing::ValuesIn(row_errors()),
+                         [](const testing::TestParamInfo<RowError>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p != '\0'; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             return name;
+                         });
+
+TEST(Lines, ExitStatusesOfTheCommandLine) {
+    Scratch s;
+    s.write("t.csv", std::string(HEADER) + WORKED_ROW);
+    const LinesRun help = run_lines(s, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: reachtab-lines"), std::string::npos);
+    const LinesRun version = run_lines(s, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("reachtab-lines ", 0), 0u);
+    EXPECT_EQ(run_lines(s, {}).status, 2);
+    EXPECT_EQ(run_lines(s, {"--frobnicate", "t.csv"}).status, 2);
+    EXPECT_EQ(run_lines(s, {"t.csv", "u.csv"}).status, 2);
+    EXPECT_EQ(run_lines(s, {"--map=W3=x", "t.csv"}).status, 2);
+    EXPECT_EQ(run_lines(s, {"--map=W1=a", "--set=W1=1", "t.csv"}).status, 2);
+    EXPECT_EQ(run_lines(s, {"missing.csv"}).status, 2);
+    s.make_dir("d");
+    const LinesRun dir = run_lines(s, {"d"});
+    EXPECT_EQ(dir.status, 2);
+    EXPECT_NE(dir.err.find("cannot read d: Is a directory"), std::string::npos) << dir.err;
+}
+
+// The output never goes over the table being read, under any of its names.
+TEST(Lines, TheOutputIsNeverTheInput) {
+    Scratch s;
+    const std::string table = std::string(HEADER) + WORKED_ROW;
+    s.write("t.csv", table);
+    s.make_symlink("t.csv", "link.txt");
+    s.make_hard_link("t.csv", "hard.txt");
+    for (const char* name : {"t.csv", "./t.csv", "link.txt", "hard.txt"}) {
+        const LinesRun r = run_lines(s, {"-o", name, "t.csv"});
+        EXPECT_EQ(r.status, 2) << name << "\n" << describe(r);
+        EXPECT_NE(r.err.find("is the file being read"), std::string::npos) << r.err;
+        EXPECT_EQ(s.read("t.csv"), table);
+    }
+    s.write("r.txt", WORKED_LINE);
+    EXPECT_EQ(run_lines(s, {"--to-csv", "-o", "r.txt", "r.txt"}).status, 2);
+    EXPECT_EQ(s.read("r.txt"), WORKED_LINE);
+}
+
+// -o replaces an older file only once the new one is whole: a write that
+// fails (here the file size limit, as a full disk would) leaves it as it was
+// and no new file beside it.
+TEST(Lines, AFailedWriteLeavesTheOldFile) {
+    Scratch s;
+    std::string table = HEADER;
+    for (int i = 0; i < 2000; ++i) table += WORKED_ROW;
+    s.write("t.csv", table);
+    s.write("out.txt", "the old reach file\n");
+    const LinesRun r = run_lines(s, {"-q", "-o", "out.txt", "t.csv"}, 100000);
+    EXPECT_EQ(r.status, 2) << describe(r);
+    EXPECT_NE(r.err.find("cannot write out.txt"), std::string::npos) << r.err;
+    EXPECT_EQ(s.read("out.txt"), "the old reach file\n");
+    EXPECT_EQ(s.list(), (std::vector<std::string>{"out.txt", "t.csv"}));
+    // Without the limit it is replaced whole.
+    const LinesRun ok = run_lines(s, {"-q", "-o", "out.txt", "t.csv"});
+    EXPECT_EQ(ok.status, 1) << describe(ok);  // the reach numbers repeat
+    EXPECT_EQ(s.read("out.txt").size(), 2000u * 78u);
+}
+
+TEST(Lines, AFolderThatCannotBeWrittenIsTrouble) {
+    Scratch s;
+    s.write("t.csv", std::string(HEADER) + WORKED_ROW);
+    const LinesRun r = run_lines(s, {"-o", "no/such/folder/out.txt", "t.csv"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot write no/such/folder/out.txt"), std::string::npos) << r.err;
+}
+
+// ---------------------------------------------------------------------------
+// Reach lines to a table and back.
+
+std::string reach_line(std::int32_t rch, const std::vector<std::string>& fields) {
+    char buf[128];
+    int n = std::snprintf(buf, sizeof buf, "%5d", rch);
+    for (const std::string& f : fields) n += std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), "%8s", f.c_str());
+    return std::string(buf, static_cast<std::size_t>(n)) + "\n";
+}
+
+std::vector<ReachRecord> read_reaches(const std::string& text) {
+    std::vector<ReachRecord> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        const std::string_view line(text.data() + at, (end == std::string::npos ? text.size() : end) - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        if (is_blank_line(line)) continue;
+        ReachRecord r;
+        EXPECT_EQ(convert_reach_line(line, r), 0) << line;
+        out.push_back(r);
+    }
+    return out;
+}
+
+bool same_bits(const ReachRecord& a, const ReachRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Lines of every form the reader takes (exponents, D, commas, blanks inside
+// a field, values of seven digits, tiny and huge ones) go to a table and
+// back to the same values, bit for bit.
+TEST(RoundTrip, LinesToTableToLinesKeepsEveryValue) {
+    std::string lines = "\n";  // a blank line, skipped as reachtab skips it
+    lines += reach_line(1, {"1.5", "820.0", "790.0", "20.0", "40.0", "3.0", "0.05", "1.0", "1.0"});
+    lines += reach_line(-7, {"1.5E1", "15D0", "1 2", "-.0001", "1234567", ".123457", "1E-40", "3E38", "-0"});
+    lines += "   12,2.5,800,780,10,20,2,.1,1,1\n";
+    lines += reach_line(9999, {"-1E-99", "1E-45", "-3.4E38", "7", "65504", "1.00001", "99999.9", ".0000001", "1e7"});
+    std::mt19937 rng(18);
+    for (int i = 0; i < 300; ++i) {
+        std::vector<std::string> fields;
+        for (int k = 0; k < 9; ++k) {
+            const float v = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
+            const FieldText t = shortest_text(v, REAL_WIDTH - 1);
+            fields.push_back(t.found ? std::string(t.view()) : "0");
+        }
+        lines += reach_line(i, fields);
+    }
+    Scratch s;
+    s.write("r.txt", lines);
+    const LinesRun to_csv = run_lines(s, {"--to-csv", "-o", "r.csv", "r.txt"});
+    ASSERT_EQ(to_csv.status, 0) << describe(to_csv);
+    const std::string table = s.read("r.csv");
+    EXPECT_EQ(table.substr(0, table.find('\n') + 1), "RCH,LENGTH,ELUP,ELDN,W1,W2,BKFH,SFP,NCH,NFP,LINE\n");
+    EXPECT_NE(table.find("\n1,1.5,820,790,20,40,3,.05,1,1,2\n"), std::string::npos) << table.substr(0, 300);
+    const LinesRun back = run_lines(s, {"-q", "-o", "back.txt", "r.csv"});
+    ASSERT_LE(back.status, 1) << describe(back);
+    const std::vector<ReachRecord> before = read_reaches(lines), after = read_reaches(s.read("back.txt"));
+    ASSERT_EQ(before.size(), after.size());
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(same_bits(before[i], after[i])) << "reach " << i;
+    EXPECT_EQ(back.err.find("inexact"), std::string::npos) << back.err;
+}
+
+// A value that fills its field to the first column: the table holds it
+// exactly and says so; back to lines it is written filling its field again
+// only with --full-width, otherwise as the nearest value with a blank in
+// front, named.
+TEST(RoundTrip, AFullWidthValueComesBackOnlyWithFullWidth) {
+    Scratch s;
+    const std::string line = reach_line(1, {"1234.567", ".1234567", "790", "20", "40", "3", ".05", "1", "1"});
+    s.write("r.txt", line);
+    const LinesRun to_csv = run_lines(s, {"--to-csv", "-o", "r.csv", "r.txt"});
+    ASSERT_EQ(to_csv.status, 1) << describe(to_csv);
+    EXPECT_NE(to_csv.err.find("r.txt:1:6: warning: LENGTH needs every column of its field"), std::string::npos)
+        << to_csv.err;
+    EXPECT_NE(to_csv.err.find("r.txt:1:14: warning: ELUP needs every column"), std::string::npos) << to_csv.err;
+    EXPECT_EQ(s.read("r.csv"), "RCH,LENGTH,ELUP,ELDN,W1,W2,BKFH,SFP,NCH,NFP,LINE\n1,1234.567,.1234567,790,20,40,3,.05,1,1,1\n");
+
+    const LinesRun full = run_lines(s, {"--full-width", "r.csv"});
+    EXPECT_EQ(full.out, line);
+    ReachRecord a, b;
+    ASSERT_EQ(convert_reach_line(std::string_view(s.read("r.txt")).substr(0, REACH_COLUMNS), a), 0);
+    ASSERT_EQ(convert_reach_line(std::string_view(full.out).substr(0, REACH_COLUMNS), b), 0);
+    EXPECT_EQ(a.LENGTH, b.LENGTH);
+    EXPECT_EQ(a.ELUP, b.ELUP);
+
+    const LinesRun blank = run_lines(s, {"r.csv"});
+    EXPECT_EQ(blank.status, 1);
+    EXPECT_EQ(blank.out, "    1 1234.57 .123457     790      20      40       3     .05       1       1\n");
+    EXPECT_NE(blank.err.find("r.csv:2:3: warning: LENGTH: 1234.567 mi takes more than the 7 characters"),
+              std::string::npos)
+        << blank.err;
+}
+
+TEST(RoundTrip, ALineReachtabCannotReadIsAnError) {
+    Scratch s;
+    s.write("r.txt", std::string(WORKED_LINE) + "    2     x.5\n" + WORKED_LINE.substr(0, 20));
+    const LinesRun r = run_lines(s, {"--to-csv", "r.txt"});
+    EXPECT_EQ(r.status, 2) << describe(r);
+    EXPECT_NE(r.err.find("r.txt:2:11: error: 'x' cannot stand in LENGTH: reachtab stops at this line [bad-line]"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("r.txt:3:1: warning: the last line has no line end"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(RoundTrip, DecimalCommaAndSemicolons) {
+    Scratch s;
+    s.write("r.txt", WORKED_LINE);
+    const LinesRun r = run_lines(s, {"--to-csv", "--delimiter=;", "--decimal-comma", "r.txt"});
+    ASSERT_EQ(r.status, 0) << describe(r);
+    EXPECT_EQ(r.out, "RCH;LENGTH;ELUP;ELDN;W1;W2;BKFH;SFP;NCH;NFP;LINE\n1;1,5;820;790;20;40;3;,05;1;1;1\n");
+    s.write("r.csv", r.out);
+    EXPECT_EQ(run_lines(s, {"--delimiter=;", "--decimal-comma", "r.csv"}).out, WORKED_LINE);
+}
+
+// The worked example of the README: a GIS export in examples/ becomes a
+// reach file that reachtab runs and that has each inexact cell named.
+TEST(Example, TheGisExportRunsThroughReachtab) {
+    Scratch s;
+    const std::string csv = std::string(REACHTAB_EXAMPLES) + "/gis_reaches.csv";
+    const LinesRun r = run_lines(s, {"--map=RCH=REACH_ID", "--map=LENGTH=LENGTH_KM:km", "--map=ELUP=ELEV_UP_M:m",
+                                "--map=ELDN=ELEV_DN_M:m", "--map=W1=BOTTOM_W_M:m", "--map=W2=TOP_W_M:m",
+                                "--map=BKFH=BANKFULL_M:m", "--map=SFP=FP_SLOPE", "--map=NCH=N_CH", "--map=NFP=N_FP",
+                                "-o", "reaches.txt", csv});
+    ASSERT_EQ(r.status, 1) << describe(r);
+    const std::string reaches = s.read("reaches.txt");
+    EXPECT_EQ(reaches.substr(0, 78), WORKED_LINE);
+    EXPECT_EQ(read_reaches(reaches).size(), 5u);
+    EXPECT_NE(r.err.find("gis_reaches.csv:3:25: warning: LENGTH: 3.7 km is 2.2990735 mi"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(": error:"), std::string::npos) << r.err;
+    const e2e::Result run = e2e::run_program(s, {.stdin_bytes = "reaches.txt\ntables.txt\n"});
+    EXPECT_TRUE(run.ended_normally(0)) << e2e::describe(run);
+    EXPECT_EQ(s.read("tables.txt").substr(0, e2e::WORKED_BLOCK.size()), e2e::WORKED_BLOCK);
+}
+
+}  // namespace
+}  // namespace reachtab::lines
