@@ -79,7 +79,7 @@ tables=tables.txt
 answers=answers.txt
 console=console.txt
 printf '%s\n%s\n' "$reaches" "$tables" >"$answers"
-trap 'rm -f "$scratch/$tables" "$scratch/$console" "$scratch/$answers" "$scratch/timing.txt" "$scratch/stages.csv"
+trap 'rm -f "$scratch/$tables" "$scratch/$console" "$scratch/$answers" "$scratch/timing.txt" "$scratch/stages.csv" "$scratch/table.csv" "$scratch/lines.txt"
       [ "${KEEP_REACHES:-0}" = 1 ] || rm -f "$scratch/$reaches"' EXIT
 
 # measure PROGRAM: one run of the program with the answers on its input and
@@ -210,28 +210,28 @@ if [ "$failed" = 0 ]; then echo "all targets met"; else echo "some targets misse
 # generated reaches count up to 99999, so most are findings (numbers the
 # block header cannot show, or repeated); --quiet keeps the output to the
 # summary.
-check_size=${CHECK_SIZE:-1000000}
-reachtab_check=$build/reachtab-check
-if [ "$check_size" != 0 ] && [ -x "$reachtab_check" ]; then
-    # wall_and_rss COMMAND...: "seconds KiB status" of one run. GNU time
-    # first: python's child inherits python's resident set until the exec.
-    wall_and_rss() {
-        if [ -x /usr/bin/time ] && /usr/bin/time -f %M true >/dev/null 2>&1; then
-            local t0 t1 status=0
-            t0=$(date +%s%N)
-            /usr/bin/time -o timing.txt -f '%M' "$@" >/dev/null 2>&1 || status=$?
-            t1=$(date +%s%N)
-            echo "$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }') $(tail -n 1 timing.txt) $status"
-        else
-            python3 - "$@" <<'PY'
+# wall_and_rss COMMAND...: "seconds KiB status" of one run. GNU time
+# first: python's child inherits python's resident set until the exec.
+wall_and_rss() {
+    if [ -x /usr/bin/time ] && /usr/bin/time -f %M true >/dev/null 2>&1; then
+        local t0 t1 status=0
+        t0=$(date +%s%N)
+        /usr/bin/time -o timing.txt -f '%M' "$@" >/dev/null 2>&1 || status=$?
+        t1=$(date +%s%N)
+        echo "$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }') $(tail -n 1 timing.txt) $status"
+    else
+        python3 - "$@" <<'PY'
 import resource, subprocess, sys, time
 start = time.monotonic()
 status = subprocess.call(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 wall = time.monotonic() - start
 print("%.3f %d %d" % (wall, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss, status))
 PY
-        fi
-    }
+    fi
+}
+check_size=${CHECK_SIZE:-1000000}
+reachtab_check=$build/reachtab-check
+if [ "$check_size" != 0 ] && [ -x "$reachtab_check" ]; then
     echo
     echo "reachtab-check on $check_size reaches (one run each)"
     printf '%-28s %9s %12s %10s\n' check seconds reaches/s "RSS MiB"
@@ -247,4 +247,35 @@ PY
             'BEGIN { printf "%-28s %9.3f %12.0f %10.2f\n", w, s, n / s, kib / 1024 }'
     done
     rm -f "$tables" "$reaches"
+fi
+
+# ---------------------------------------------------------------------------
+# reachtab-lines on a CSV table of LINES_SIZE rows (default 1,000,000) as a
+# GIS tool exports it: quoted header names, CRLF, lengths in km, elevations
+# in m, values of a few decimals, so that most converted cells need the
+# nearest value of seven characters. Wall time, rows per second and peak
+# resident memory of one run with --quiet, writing the reach file with -o.
+lines_size=${LINES_SIZE:-1000000}
+reachtab_lines=$build/reachtab-lines
+target_lines_seconds=2
+if [ "$lines_size" != 0 ] && [ -x "$reachtab_lines" ]; then
+    echo
+    echo "reachtab-lines on a table of $lines_size rows (one run; target: under $target_lines_seconds s, memory flat)"
+    printf '%-28s %9s %12s %10s\n' table seconds rows/s "RSS MiB"
+    awk -v n="$lines_size" 'BEGIN {
+        srand(7)
+        printf "\"RCH\",\"LENGTH_KM\",\"ELUP_M\",\"ELDN_M\",\"W1\",\"W2\",\"BKFH\",\"SFP\",\"NCH\",\"NFP\"\r\n"
+        for (i = 1; i <= n; i++)
+            printf "%d,%.3f,%.2f,%.2f,%.1f,%.1f,%.2f,%.3f,%.2f,%.2f\r\n", i % 9999 + 1, 0.1 + rand() * 20,
+                250 + rand() * 10, 240 + rand() * 10, 5 + rand() * 50, 60 + rand() * 100, 1 + rand() * 5,
+                0.01 + rand() * 0.2, 0.5 + rand(), 0.5 + rand()
+    }' >table.csv
+    read -r s kib status < <(wall_and_rss "$reachtab_lines" -q --map LENGTH=LENGTH_KM:km --map ELUP=ELUP_M:m \
+        --map ELDN=ELDN_M:m -o lines.txt table.csv)
+    # 1: written with warnings (the inexact cells, the repeated numbers).
+    [ "$status" -le 1 ] || die "reachtab-lines exited with status $status"
+    [ "$(wc -l <lines.txt)" -eq "$lines_size" ] || die "reachtab-lines wrote $(wc -l <lines.txt) lines, not $lines_size"
+    awk -v n="$lines_size" -v s="$s" -v kib="$kib" -v t="$target_lines_seconds" 'BEGIN {
+        printf "%-28s %9.3f %12.0f %10.2f  %s\n", "km and m, CRLF, quoted", s, n / s, kib / 1024, (s < t) ? "ok" : "MISSED" }'
+    rm -f table.csv lines.txt
 fi
