@@ -16,6 +16,8 @@ constexpr Unit NO_UNIT[] = {{"", 1.0}};
 
 constexpr double POW10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
+}  // namespace
+
 bool same_letters(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -33,7 +35,12 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-}  // namespace
+float& real_field(ReachRecord& r, int k) {
+    float* fields[] = {&r.LENGTH, &r.ELUP, &r.ELDN, &r.W1, &r.W2, &r.BKFH, &r.SFP, &r.NCH, &r.NFP};
+    return *fields[k - 1];
+}
+
+float real_field(const ReachRecord& r, int k) { return real_field(const_cast<ReachRecord&>(r), k); }
 
 Quantity quantity(int field) {
     switch (field) {

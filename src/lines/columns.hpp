@@ -34,6 +34,16 @@ const Unit* find_unit(int field, std::string_view name);
 // The units a field takes, for a message: "mi, km, m or ft", or "none".
 std::string unit_names(int field);
 
+// The real field k (1 to 9, LENGTH to NFP) of a record.
+float& real_field(ReachRecord& r, int k);
+float real_field(const ReachRecord& r, int k);
+
+// A cell's text without the blanks and tabs around it.
+std::string_view trimmed(std::string_view s);
+
+// Equal but for the letter case of A to Z.
+bool same_letters(std::string_view a, std::string_view b);
+
 // The field of that name, any letter case; -1 if none.
 int find_field(std::string_view name);
 

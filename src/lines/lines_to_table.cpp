@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lines/columns.hpp"
 #include "lines/convert.hpp"
 #include "lines/messages.hpp"
 #include "lines/output_file.hpp"
@@ -122,7 +123,6 @@ int lines_to_table(const Options& o) {
         }
         ++reaches;
         row.clear();
-        const float values[] = {0, r.LENGTH, r.ELUP, r.ELDN, r.W1, r.W2, r.BKFH, r.SFP, r.NCH, r.NFP};
         for (int k = 0; k < REACH_FIELDS; ++k) {
             const int column = spans.fields[k].begin + 1;
             bool full = false;
@@ -132,9 +132,9 @@ int lines_to_table(const Options& o) {
                 put_cell(row, t.view(), o.delimiter, false);
                 full = t.length >= RCH_WIDTH;
             } else {
-                const FieldText t = shortest_text(values[k], MAX_TEXT);
+                const FieldText t = shortest_text(real_field(r, k), MAX_TEXT);
                 put_cell(row, t.view(), o.delimiter, o.decimal_comma);
-                full = !shortest_text(values[k], REAL_WIDTH - 1).exact;
+                full = !shortest_text(real_field(r, k), REAL_WIDTH - 1).exact;
             }
             row += o.delimiter;
             if (full)

@@ -71,8 +71,9 @@ bool split_field(const char* arg, int& field, std::string& rest, std::string& un
     }
     field = find_field(std::string_view(arg, static_cast<std::size_t>(eq - arg)));
     if (field < 0) {
-        error = "'" + std::string(arg, static_cast<std::size_t>(eq - arg)) +
-                "' is not a field of a reach line (RCH LENGTH ELUP ELDN W1 W2 BKFH SFP NCH NFP)";
+        error.assign(1, '\'');
+        error.append(arg, static_cast<std::size_t>(eq - arg));
+        error += "' is not a field of a reach line (RCH LENGTH ELUP ELDN W1 W2 BKFH SFP NCH NFP)";
         return false;
     }
     rest = eq + 1;

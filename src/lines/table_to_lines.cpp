@@ -44,19 +44,12 @@ bool output_is_not_input(const Options& o) {
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-bool same_letters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-        if (up(a[i]) != up(b[i])) return false;
-    }
-    return true;
+// A cell's text in apostrophes, for a message.
+std::string quote(std::string_view text) {
+    std::string q(1, '\'');
+    q.append(trimmed(text));
+    q += '\'';
+    return q;
 }
 
 // Where one field's values come from, resolved against the header.
@@ -92,7 +85,7 @@ bool field_value(int k, std::string_view text, const Unit& unit, bool decimal_co
                : why.find("range") != std::string::npos ? Note::OUT_OF_RANGE
                                                          : Note::NOT_A_NUMBER;
         if (note == Note::NOT_A_NUMBER || note == Note::OUT_OF_RANGE)
-            why = "'" + std::string(trimmed(text)) + "' " + why;
+            why = quote(text) + " " + why;
         return false;
     }
     if (k == 0) {
@@ -101,7 +94,7 @@ bool field_value(int k, std::string_view text, const Unit& unit, bool decimal_co
         if (number != std::floor(number) || std::fabs(number) > 1e9 ||
             !int_text(static_cast<std::int32_t>(number), fits, t)) {
             note = Note::REACH_NUMBER;
-            why = "'" + std::string(trimmed(text)) + "' is not a reach number: RCH takes a whole number of at most " +
+            why = quote(text) + " is not a reach number: RCH takes a whole number of at most " +
                   std::to_string(fits) + " characters" + (full_width ? "" : ", so that a blank stands in front of it") +
                   " (" + (full_width ? "-9999 to 99999" : "-999 to 9999") + ")";
             return false;
@@ -112,17 +105,11 @@ bool field_value(int k, std::string_view text, const Unit& unit, bool decimal_co
     float v = 0;
     if (!to_field_value(number, unit, v)) {
         note = Note::OUT_OF_RANGE;
-        why = "'" + std::string(trimmed(text)) + "' is beyond the range of a single-precision value";
+        why = quote(text) + " is beyond the range of a single-precision value";
         return false;
     }
-    float* fields[] = {nullptr, &r.LENGTH, &r.ELUP, &r.ELDN, &r.W1, &r.W2, &r.BKFH, &r.SFP, &r.NCH, &r.NFP};
-    *fields[k] = v;
+    real_field(r, k) = v;
     return true;
-}
-
-float real_field(const ReachRecord& r, int k) {
-    const float fields[] = {0, r.LENGTH, r.ELUP, r.ELDN, r.W1, r.W2, r.BKFH, r.SFP, r.NCH, r.NFP};
-    return fields[k];
 }
 
 // The field a column of a reach line lies in.
@@ -321,10 +308,7 @@ int table_to_lines(const Options& o) {
             const char* name = REACH_FIELD_NAMES[k];
             if (s.cell < 0) {
                 if (k == 0) r.RCH = s.RCH;
-                else {
-                    float* fields[] = {nullptr, &r.LENGTH, &r.ELUP, &r.ELDN, &r.W1, &r.W2, &r.BKFH, &r.SFP, &r.NCH, &r.NFP};
-                    *fields[k] = s.value;
-                }
+                else real_field(r, k) = s.value;
             } else {
                 const Cell& c = row.cells[static_cast<std::size_t>(s.cell)];
                 std::string why;
@@ -376,12 +360,10 @@ int table_to_lines(const Options& o) {
         // What the line reads back as is what was asked for, or what the
         // warnings said would be written instead: reachtab's reader says so.
         ReachRecord written = r;
-        float* fields[] = {nullptr, &written.LENGTH, &written.ELUP, &written.ELDN, &written.W1, &written.W2,
-                           &written.BKFH, &written.SFP, &written.NCH, &written.NFP};
-        for (int k = 1; k < REACH_FIELDS; ++k) *fields[k] = texts[k].written;
+        for (int k = 1; k < REACH_FIELDS; ++k) real_field(written, k) = texts[k].written;
         if (!check_written(o, run, std::string_view(line, REACH_COLUMNS), row, sources, written, m)) {
             std::fprintf(stderr, "%s:%ld:1: error: internal: the line made of this row does not read back as its "
-                         "values: \"%.*s\"; nothing written\n", o.input.c_str(), row.line, REACH_COLUMNS, line);
+                         "values: \"%.*s\"; nothing written\n", o.input.c_str(), row.line, static_cast<int>(REACH_COLUMNS), line);
             discard_output(out);
             return NOTHING_WRITTEN;
         }

@@ -51,8 +51,12 @@ TEST(ReadNumber, Cases) {
         std::string why;
         const bool ok = read_number(c.text, c.decimal_comma, v, why);
         EXPECT_EQ(ok, c.ok) << "'" << c.text << "': " << why;
-        if (ok && c.ok) EXPECT_EQ(v, c.value) << c.text;
-        if (!ok && !c.ok) EXPECT_NE(why.find(c.why), std::string::npos) << "'" << c.text << "': " << why;
+        if (ok && c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+        if (!ok && !c.ok) {
+            EXPECT_NE(why.find(c.why), std::string::npos) << "'" << c.text << "': " << why;
+        }
     }
 }
 

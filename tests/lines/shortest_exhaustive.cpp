@@ -23,6 +23,7 @@
 #include <cstring>
 #include <string>
 
+#include "lines/read_back.hpp"
 #include "lines/shortest.hpp"
 #include "reach/reach_reader.hpp"
 #include "support/sweep.hpp"
@@ -31,6 +32,8 @@ namespace {
 
 using namespace reachtab;
 using namespace reachtab::lines;
+using reachtab::lines::test::read_in_line;
+using reachtab::lines::test::same_bits;
 
 constexpr int ROOMS[] = {REAL_WIDTH - 1, REAL_WIDTH};
 
@@ -39,18 +42,6 @@ std::atomic<std::uint64_t> exact_count[2];
 std::atomic<std::uint64_t> nearest_count[2];
 std::atomic<std::uint64_t> shorter_than_usual[2];
 
-// What the reach-line reader makes of `text` right-justified in LENGTH.
-bool read_in_line(std::string_view text, float& value) {
-    if (text.size() > static_cast<std::size_t>(REAL_WIDTH)) return false;
-    char line[REACH_COLUMNS];
-    std::memset(line, ' ', sizeof line);
-    line[RCH_WIDTH - 1] = '1';
-    std::memcpy(line + RCH_WIDTH + REAL_WIDTH - text.size(), text.data(), text.size());
-    ReachRecord r;
-    if (convert_reach_line(std::string_view(line, sizeof line), r) != 0) return false;
-    value = r.LENGTH;
-    return true;
-}
 
 // std::to_chars' shortest text, in the forms the reader takes and without
 // what it does not need: "0.5" as ".5", "1e+10" as "1E10".
@@ -70,7 +61,6 @@ std::string usual_text(float v) {
     return s;
 }
 
-bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 int check(std::uint32_t bits) {
     const float v = std::bit_cast<float>(bits);

@@ -10,11 +10,15 @@
 #include <random>
 #include <string>
 
+#include "lines/read_back.hpp"
 #include "lines/shortest.hpp"
 #include "reach/reach_reader.hpp"
 
 namespace reachtab::lines {
 namespace {
+
+using test::read_in_line;
+using test::same_bits;
 
 struct Case {
     const char* what;
@@ -90,19 +94,7 @@ TEST(Shortest, ReachNumbersFitWithABlankInFront) {
     EXPECT_TRUE(int_text(10000, RCH_WIDTH, t));
 }
 
-// What the reach-line reader makes of `text` right-justified in LENGTH.
-bool read_in_line(std::string_view text, float& value) {
-    char line[REACH_COLUMNS];
-    std::memset(line, ' ', sizeof line);
-    line[RCH_WIDTH - 1] = '1';
-    std::memcpy(line + RCH_WIDTH + REAL_WIDTH - text.size(), text.data(), text.size());
-    ReachRecord r;
-    if (convert_reach_line(std::string_view(line, sizeof line), r) != 0) return false;
-    value = r.LENGTH;
-    return true;
-}
 
-bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 // Checks one value in both rooms: the text fits, the reach-line reader reads
 // it back to the value (or, when not exact, to the value named, which is
