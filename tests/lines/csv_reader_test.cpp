@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,9 @@ const std::vector<Case>& cases() {
     };
     return all;
 }
+
+// A case shows as its description in test listings.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 class CsvCase : public testing::TestWithParam<Case> {};
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,9 @@ const std::vector<RowError>& row_errors() {
     };
     return all;
 }
+
+// A case shows as its description in test listings.
+void PrintTo(const RowError& c, std::ostream* os) { *os << c.what; }
 
 class LinesRowError : public testing::TestWithParam<RowError> {};
 

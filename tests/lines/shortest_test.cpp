@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <ostream>
 #include <string>
 
 #include "lines/read_back.hpp"
@@ -51,6 +52,9 @@ const Case CASES[] = {
     {"a tie between two nearest values goes to the even decimal", 1.015625f, 7, "1.01562", false},
     {"a metre in feet", static_cast<float>(1.0 / 0.3048), 7, "3.28084", true},
 };
+
+// A case shows as its description in test listings.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 class ShortestCase : public testing::TestWithParam<Case> {};
 
