@@ -19,7 +19,9 @@ std::string show(const CsvRow& row) {
     for (const Cell& c : row.cells) {
         if (!s.empty()) s += '|';
         s += std::to_string(c.line) + ":" + std::to_string(c.column) + "=";
-        s += c.quoted ? "\"" + std::string(c.text) + "\"" : std::string(c.text);
+        if (c.quoted) s += '"';
+        s += c.text;
+        if (c.quoted) s += '"';
     }
     if (!row.error.empty()) s += " !" + std::to_string(row.error_line) + ":" + std::to_string(row.error_column);
     return s;
