@@ -4,6 +4,7 @@
 #pragma once
 
 #include "lines/options.hpp"
+#include "lines/output_file.hpp"
 
 namespace reachtab::lines {
 
@@ -19,5 +20,9 @@ int open_input(const std::string& path);
 // Refuses an output named like the input, under any name. False after a
 // message on the error stream.
 bool output_is_not_input(const Options& o);
+
+// Opens the output the options name. False after a message on the error
+// stream.
+bool start_output(const Options& o, OutputFile& out);
 
 }  // namespace reachtab::lines

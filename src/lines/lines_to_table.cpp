@@ -83,11 +83,7 @@ int lines_to_table(const Options& o) {
     if (fd < 0) return NOTHING_WRITTEN;
     if (!output_is_not_input(o)) return NOTHING_WRITTEN;
     OutputFile out;
-    if (int err = open_output(o.output, out)) {
-        std::fprintf(stderr, "reachtab-lines: cannot write %s: %s\n",
-                     o.output.empty() ? "a file for standard output" : o.output.c_str(), std::strerror(err));
-        return NOTHING_WRITTEN;
-    }
+    if (!start_output(o, out)) return NOTHING_WRITTEN;
     Messages m;
     m.quiet = o.quiet;
     std::string row;

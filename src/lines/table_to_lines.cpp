@@ -42,6 +42,14 @@ bool output_is_not_input(const Options& o) {
     return false;
 }
 
+bool start_output(const Options& o, OutputFile& out) {
+    const int err = open_output(o.output, out);
+    if (err == 0) return true;
+    std::fprintf(stderr, "reachtab-lines: cannot write %s: %s\n",
+                 o.output.empty() ? "a file for standard output" : o.output.c_str(), std::strerror(err));
+    return false;
+}
+
 namespace {
 
 // A cell's text in apostrophes, for a message.
@@ -273,11 +281,7 @@ int table_to_lines(const Options& o) {
     const long header_line = row.line;
 
     OutputFile out;
-    if (int err = open_output(o.output, out)) {
-        std::fprintf(stderr, "reachtab-lines: cannot write %s: %s\n",
-                     o.output.empty() ? "a file for standard output" : o.output.c_str(), std::strerror(err));
-        return NOTHING_WRITTEN;
-    }
+    if (!start_output(o, out)) return NOTHING_WRITTEN;
     Run run;
     run.scratch.quiet = true;
     run.scratch.keep_per_kind = o.quiet ? 0 : LONG_MAX;

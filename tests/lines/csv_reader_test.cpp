@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lines/csv_reader.hpp"
+#include "lines/lines_support.hpp"
 
 namespace reachtab::lines {
 namespace {
@@ -84,12 +85,7 @@ TEST_P(CsvCase, ReadsTheRows) {
     EXPECT_EQ(read_all(c.bytes, c.delimiter), c.rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, CsvCase, testing::ValuesIn(cases()), [](const testing::TestParamInfo<Case>& info) {
-    std::string name;
-    for (const char* p = info.param.what; *p != '\0'; ++p)
-        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Tables, CsvCase, testing::ValuesIn(cases()), [](const testing::TestParamInfo<Case>& info) { return test::case_name(info.param.what); });
 
 // Cells longer than the read buffer, and many rows, come through whole.
 TEST(CsvReader, CellsAcrossBufferEnds) {

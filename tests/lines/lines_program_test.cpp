@@ -3,13 +3,8 @@
 // over, and the round trip from reach lines to a table and back.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <bit>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -17,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "lines/lines_support.hpp"
 #include "lines/shortest.hpp"
 #include "reach/reach_reader.hpp"
 #include "support/run_program.hpp"
+#include "support/run_tool.hpp"
 
 #ifndef REACHTAB_LINES_BIN
 #error "REACHTAB_LINES_BIN must name the program under test"
@@ -30,51 +27,12 @@ namespace {
 
 using e2e::Scratch;
 
-struct LinesRun {
-    std::string out;
-    std::string err;
-    int status = -1;  // -1: did not exit normally
-};
+using LinesRun = e2e::ToolResult;
 
-// Runs reachtab-lines with `args` in the scratch folder. With `file_limit`,
-// files it writes may grow to that many bytes only (a full disk, for this
-// run), and a write past it fails rather than ending the process.
+// Runs reachtab-lines with `args` in the scratch folder; with `file_limit`,
+// the files it writes may grow to that many bytes only.
 LinesRun run_lines(const Scratch& scratch, const std::vector<std::string>& args, long file_limit = -1) {
-    const std::string out_path = scratch.path(".lines-stdout"), err_path = scratch.path(".lines-stderr");
-    std::vector<std::string> copies(args);
-    std::string program = REACHTAB_LINES_BIN;
-    std::vector<char*> argv{program.data()};
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || ::chdir(scratch.dir().c_str()) != 0) ::_exit(127);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        if (file_limit >= 0) {
-            ::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{static_cast<rlim_t>(file_limit), static_cast<rlim_t>(file_limit)};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    LinesRun r;
-    int wstatus = 0;
-    if (pid < 0 || ::waitpid(pid, &wstatus, 0) != pid) {
-        ADD_FAILURE() << "could not run " << program;
-        return r;
-    }
-    if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-    r.out = scratch.read(".lines-stdout");
-    r.err = scratch.read(".lines-stderr");
-    ::unlink(out_path.c_str());
-    ::unlink(err_path.c_str());
-    return r;
+    return e2e::run_tool(REACHTAB_LINES_BIN, scratch, args, {file_limit});
 }
 
 std::string describe(const LinesRun& r) { return "status " + std::to_string(r.status) + "\nout:\n" + r.out + "\nerr:\n" + r.err; }
@@ -234,12 +192,7 @@ TEST_P(LinesRowError, NothingIsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LinesRowError, testing::ValuesIn(row_errors()),
-                         [](const testing::TestParamInfo<RowError>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p != '\0'; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+                         [](const testing::TestParamInfo<RowError>& info) { return test::case_name(info.param.what); });
 
 TEST(Lines, ExitStatusesOfTheCommandLine) {
     Scratch s;

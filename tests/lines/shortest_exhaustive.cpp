@@ -23,7 +23,7 @@
 #include <cstring>
 #include <string>
 
-#include "lines/read_back.hpp"
+#include "lines/lines_support.hpp"
 #include "lines/shortest.hpp"
 #include "reach/reach_reader.hpp"
 #include "support/sweep.hpp"

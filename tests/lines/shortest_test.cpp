@@ -11,7 +11,7 @@
 #include <ostream>
 #include <string>
 
-#include "lines/read_back.hpp"
+#include "lines/lines_support.hpp"
 #include "lines/shortest.hpp"
 #include "reach/reach_reader.hpp"
 
@@ -68,12 +68,7 @@ TEST_P(ShortestCase, WritesTheExpectedText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ShortestCase, testing::ValuesIn(CASES),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p != '\0'; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+                         [](const testing::TestParamInfo<Case>& info) { return test::case_name(info.param.what); });
 
 TEST(Shortest, NanHasNoText) {
     const FieldText t = shortest_text(std::nanf(""), REAL_WIDTH - 1);

@@ -1,10 +1,12 @@
-// What reachtab's reach-line reader makes of a real field's text: the text
-// right-justified in LENGTH's columns of a reach line, read as a line.
+// Helpers of the reachtab-lines tests: what reachtab's reach-line reader
+// makes of a real field's text, and test names from case descriptions.
 #pragma once
 
 #include <bit>
 #include <cstdint>
+#include <cctype>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "lines/shortest.hpp"
@@ -12,6 +14,16 @@
 
 namespace reachtab::lines::test {
 
+// A case's description as a test name: its letters and digits.
+inline std::string case_name(const char* what) {
+    std::string name;
+    for (const char* p = what; *p != '\0'; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
+}
+
+// The text right-justified in LENGTH's columns of a reach line, read as a
+// line: false when it does not convert.
 inline bool read_in_line(std::string_view text, float& value) {
     if (text.size() > static_cast<std::size_t>(REAL_WIDTH)) return false;
     char line[REACH_COLUMNS];
