@@ -351,6 +351,8 @@ struct PlainDomain {
 constexpr double DECADES[] = {0.1, 1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};  // 10^(X+1) from X = -2
 
 bool in_plain_domain(float value, int room, PlainDomain& d) {
+    // The rooms of a reach field only, the ones the exhaustive check takes.
+    if (room > REAL_WIDTH) return false;
     d.sign = std::signbit(value) ? 1 : 0;
     const double a = std::fabs(static_cast<double>(value));
     if (!(a >= 0.01) || !(a < DECADES[room - d.sign])) return false;

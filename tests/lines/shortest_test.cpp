@@ -114,6 +114,16 @@ void check_value(float v, bool against_plain, int& failures) {
     }
 }
 
+// The texts of a CSV table and of messages have room for every float's
+// exact text.
+void check_exact_in_a_table(float v, int& failures) {
+    const FieldText t = shortest_text(v, MAX_TEXT);
+    if (t.exact && t.length <= MAX_TEXT && reads_back(t.view(), MAX_TEXT + 1, v)) return;
+    if (++failures <= 10)
+        ADD_FAILURE() << "bits 0x" << std::hex << std::bit_cast<std::uint32_t>(v) << " in a table: \"" << t.view()
+                      << "\"";
+}
+
 // Every kind of float: random bit patterns, nan excepted.
 TEST(ShortestProperty, RandomBitPatternsReadBack) {
     std::mt19937 rng(20261222);
@@ -122,6 +132,7 @@ TEST(ShortestProperty, RandomBitPatternsReadBack) {
         const float v = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
         if (std::isnan(v)) continue;
         check_value(v, i % 50 == 0, failures);
+        check_exact_in_a_table(v, failures);
     }
     EXPECT_EQ(failures, 0);
 }
