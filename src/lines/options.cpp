@@ -46,6 +46,9 @@ constexpr const char* HELP =
     "      --full-width         let a value fill its field to the first column\n"
     "                           rather than write the nearest one with a blank\n"
     "                           in front\n"
+    "      --check-tables       also give the findings of each reach's table (fields\n"
+    "                           that print as inf, nan or *, volume or discharge\n"
+    "                           that does not grow), as reachtab-check does\n"
     "      --to-csv             read a reach file and write its values as CSV\n"
     "  -q, --quiet              print only the summary\n"
     "  -h, --help               show this help and exit\n"
@@ -93,7 +96,7 @@ bool split_field(const char* arg, int& field, std::string& rest, std::string& un
 }  // namespace
 
 Parsed parse_options(int argc, char** argv, Options& o) {
-    enum { MAP = 256, SET, DECIMAL_COMMA, FULL_WIDTH, TO_CSV };
+    enum { MAP = 256, SET, DECIMAL_COMMA, FULL_WIDTH, TO_CSV, CHECK_TABLES };
     static const option LONG[] = {
         {"output", required_argument, nullptr, 'o'},
         {"map", required_argument, nullptr, MAP},
@@ -102,6 +105,7 @@ Parsed parse_options(int argc, char** argv, Options& o) {
         {"decimal-comma", no_argument, nullptr, DECIMAL_COMMA},
         {"full-width", no_argument, nullptr, FULL_WIDTH},
         {"to-csv", no_argument, nullptr, TO_CSV},
+        {"check-tables", no_argument, nullptr, CHECK_TABLES},
         {"quiet", no_argument, nullptr, 'q'},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
@@ -149,6 +153,7 @@ Parsed parse_options(int argc, char** argv, Options& o) {
             case DECIMAL_COMMA: o.decimal_comma = true; break;
             case FULL_WIDTH: o.full_width = true; break;
             case TO_CSV: o.to_csv = true; break;
+            case CHECK_TABLES: o.check_tables = true; break;
             case 'q': o.quiet = true; break;
             case 'h': std::fputs(USAGE, stdout); std::fputc('\n', stdout); std::fputs(HELP, stdout); return Parsed::DONE;
             case 'V': std::printf("reachtab-lines %s\n", REACHTAB_VERSION); return Parsed::DONE;

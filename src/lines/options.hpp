@@ -25,6 +25,7 @@ struct Options {
     bool decimal_comma = false;
     bool full_width = false;  // values may fill their fields to the first column
     bool quiet = false;
+    bool check_tables = false;  // also the findings of each reach's table
     FieldSource fields[REACH_FIELDS];
 };
 

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "check/line_check.hpp"
+#include "check/table_check.hpp"
 #include "driver/run.hpp"
+#include "hydraulics/hydraulics.hpp"
 #include "lines/columns.hpp"
 #include "lines/convert.hpp"
 #include "lines/csv_reader.hpp"
@@ -236,6 +238,7 @@ bool check_written(const Options& o, Run& run, std::string_view line, const CsvR
     {
         if (!run.stopped && step_after_read(0, reach, !run.any_reach) != RunStep::TABULATE) run.stopped = true;
         run.any_reach = true;
+        if (o.check_tables) check::check_table(compute_table(reach), {o.input, false, row.line, 1, true, reach.RCH}, d);
     }
     if (m.quiet) {
         // Only counted: no message is built.

@@ -125,6 +125,18 @@ TEST(Lines, TheCheckFindingsPointAtTheCells) {
     EXPECT_NE(quiet.err.find("flat-bed"), std::string::npos) << quiet.err;
 }
 
+// With --check-tables, also the findings of the reach's table, at its row.
+TEST(Lines, CheckTablesGivesTheTableFindings) {
+    Scratch s;
+    s.write("t.csv", std::string(HEADER) + "1,1.5,820,790,20,40,3,0.05,0,1\n");
+    const LinesRun plain = run_lines(s, {"t.csv"});
+    EXPECT_EQ(plain.err.find("[prints-inf]"), std::string::npos) << plain.err;
+    const LinesRun r = run_lines(s, {"--check-tables", "t.csv"});
+    EXPECT_EQ(r.status, 1) << describe(r);
+    EXPECT_NE(r.err.find("t.csv:2:1: warning: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[prints-inf]"), std::string::npos) << r.err;
+}
+
 struct RowError {
     const char* what;
     std::string table;
