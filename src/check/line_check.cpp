@@ -90,17 +90,34 @@ void check_run_together(const LineContext& at, std::string_view text, const rt::
 
 bool number_char(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
+// A number starts at `at`: a digit, a point, or a sign in front of one.
+bool number_starts(std::string_view field, std::size_t at) {
+    if (number_char(field[at])) return true;
+    return (field[at] == '+' || field[at] == '-') && at + 1 < field.size() && number_char(field[at + 1]);
+}
+
 // A field that holds two numbers apart: a digit or point, blanks, then a
-// digit or point again ("  59.0 7"). The reader ignores the blanks and
+// number again ("  59.0 7", "0   -5.0"). The reader ignores the blanks and
 // reads one number of them, 59.07.
 bool holds_two_numbers(std::string_view field) {
     for (std::size_t i = 1; i < field.size(); ++i) {
         if (field[i] != ' ' || !number_char(field[i - 1])) continue;
         const std::size_t next = field.find_first_not_of(' ', i);
-        if (next != std::string_view::npos && number_char(field[next])) return true;
+        if (next != std::string_view::npos && number_starts(field, next)) return true;
         i = next == std::string_view::npos ? field.size() : next;
     }
     return false;
+}
+
+// Field k opens with the tail of the value before it: a number in its
+// first column, after a field that ends in a number too or that lost its
+// whole value to it.
+bool takes_tail_of_previous(std::string_view text, const rt::RecordSpans& spans, int k) {
+    if (k == 0 || spans.fields[k - 1].comma) return false;
+    const std::string_view head = field_text(text, spans, k);
+    if (head.empty() || !number_char(head[0])) return false;
+    const std::string_view before = field_text(text, spans, k - 1);
+    return before.find_first_not_of(' ') == std::string_view::npos || number_char(before.back());
 }
 
 // The last field's number goes on past column 77, where it is ignored.
@@ -147,14 +164,11 @@ void check_shifted(const LineContext& at, std::string_view text, const rt::Recor
         last = NFP;
     }
     if (first < 0) return;
-    // A number's tail in a field's first column came from the field before
-    // when that one ends in a number too, or lost its whole value to it.
+    // The shift starts where the chain of fields that each took the tail of
+    // the one before begins.
     int start = first;
+    while (takes_tail_of_previous(text, spans, start)) --start;
     const std::string_view head = field_text(text, spans, first);
-    if (first > RCH && !head.empty() && number_char(head[0]) && !spans.fields[first - 1].comma) {
-        const std::string_view before = field_text(text, spans, first - 1);
-        if (before.find_first_not_of(' ') == std::string_view::npos || number_char(before.back())) start = first - 1;
-    }
     note(d, Kind::SHIFTED_FIELD, place(at, field_column(spans, start), &reach), [&] {
         std::string reads;
         for (int k = start; k <= last; ++k) {

@@ -139,6 +139,20 @@ const std::vector<Case> CASES = {
      {{1, 38, "warning", "shifted-field",
        "W2 (columns 38-45) holds two numbers apart, \"  59.0 7\", and reads as 59.07: a value shifted across the "
        "edge of its field?"}}},
+    // Read as 1E-1.
+    {"two numbers apart, the second with a sign", {changed({{"NFP", "1   -1"}})},
+     {{1, 70, "warning", "shifted-field", "NFP (columns 70-77) holds two numbers apart, \"  1   -1\", and reads as 0.1"},
+      {1, 70, "warning", "implausible-value", "NFP (columns 70-77) is 0.1, below the plausible range (0.2 to 5)"}}},
+    // Values that fill their fields, as a converter writes them, moved a
+    // column to the right by a blank in ELUP: the shift starts at ELUP.
+    {"a line of full fields shifted by a blank",
+     {"    11.500000 820.0000790.000020.0000040.000003.0000000.0500001.0000001.000000"},
+     {{1, 30, "warning", "run-together", "ELDN (columns 22-29) fills all its columns and W1 (columns 30-37)"},
+      {1, 14, "warning", "shifted-field",
+       "from ELUP on, the fields hold the tail of one value and the head of the next: a blank too many or a "
+       "character missing in or before ELUP (columns 14-21)? They read as ELUP 820 (\" 820.000\"), ELDN 790 "
+       "(\"0790.000\")"},
+      {1, 78, "warning", "past-column-77", "\"0\""}}},
     {"the last value going on past column 77", {changed({{"NFP", "1.2"}}) + "5"},
      {{1, 70, "warning", "shifted-field",
        "NFP (columns 70-77) holds \"     1.2\" and its number goes on past column 77 with \"5\", which is ignored: it "
