@@ -81,19 +81,4 @@ std::string limits_help() {
     return s;
 }
 
-double limited_value(Limited what, const ReachRecord& r) {
-    switch (what) {
-        case Limited::LENGTH: return r.LENGTH;
-        case Limited::W1: return r.W1;
-        case Limited::W2: return r.W2;
-        case Limited::BKFH: return r.BKFH;
-        case Limited::SFP: return r.SFP;
-        case Limited::NCH: return r.NCH;
-        case Limited::NFP: return r.NFP;
-        case Limited::FALL: return std::fabs(double(r.ELUP) - double(r.ELDN)) / double(r.LENGTH);
-        case Limited::COUNT: break;
-    }
-    return 0;
-}
-
 }  // namespace reachtab::check

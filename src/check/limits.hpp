@@ -5,6 +5,7 @@
 // option and the messages all take it from there.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -94,6 +95,19 @@ std::string describe_range(Limited what, const Range& range);
 std::string limits_help();
 
 // The value of a reach a range is about.
-double limited_value(Limited what, const ReachRecord& reach);
+inline double limited_value(Limited what, const ReachRecord& r) {
+    switch (what) {
+        case Limited::LENGTH: return r.LENGTH;
+        case Limited::W1: return r.W1;
+        case Limited::W2: return r.W2;
+        case Limited::BKFH: return r.BKFH;
+        case Limited::SFP: return r.SFP;
+        case Limited::NCH: return r.NCH;
+        case Limited::NFP: return r.NFP;
+        case Limited::FALL: return std::fabs(double(r.ELUP) - double(r.ELDN)) / double(r.LENGTH);
+        case Limited::COUNT: break;
+    }
+    return 0;
+}
 
 }  // namespace reachtab::check
