@@ -100,22 +100,6 @@ bool number_starts(std::string_view field, std::size_t at) {
 // A field that holds two numbers apart: a digit or point, blanks, then a
 // number again ("  59.0 7", "0   -5.0"). The reader ignores the blanks and
 // reads one number of them, 59.07.
-// True when the characters other than blanks of an eight-column field
-// stand together, as they do in nearly every field: all eight columns at
-// once, so that the check costs a reach next to nothing.
-bool one_run_of_eight(const char* field) {
-    std::uint64_t x;
-    std::memcpy(&x, field, sizeof x);
-    constexpr std::uint64_t BLANKS = 0x2020202020202020, LOW7 = 0x7f7f7f7f7f7f7f7f, HIGH = 0x8080808080808080;
-    const std::uint64_t t = x ^ BLANKS;  // a blank becomes a zero byte
-    // One bit, the lowest, in each byte that is not a blank.
-    const std::uint64_t taken = ((((t & LOW7) + LOW7) | t) & HIGH) >> 7;
-    if (taken == 0) return true;
-    // Those bytes from the first on, as 0xFF each, must be 0x00..0FF..FF.
-    const std::uint64_t run = (taken >> __builtin_ctzll(taken)) * 0xFF;
-    return (run & (run + 1)) == 0;
-}
-
 bool holds_two_numbers(std::string_view field) {
     if (field.size() == 8 && one_run_of_eight(field.data())) return false;
     std::size_t i = 0;
@@ -400,6 +384,19 @@ void check_limits(const LineContext& at, const ReachRecord& r, const rt::RecordS
 }
 
 }  // namespace
+
+bool one_run_of_eight(const char* field) {
+    std::uint64_t x;
+    std::memcpy(&x, field, sizeof x);
+    constexpr std::uint64_t BLANKS = 0x2020202020202020, LOW7 = 0x7f7f7f7f7f7f7f7f, HIGH = 0x8080808080808080;
+    const std::uint64_t t = x ^ BLANKS;  // a blank becomes a zero byte
+    // One bit, the lowest, in each byte that is not a blank.
+    const std::uint64_t taken = ((((t & LOW7) + LOW7) | t) & HIGH) >> 7;
+    if (taken == 0) return true;
+    // Those bytes from the first on, as 0xFF each, must be 0x00..0FF..FF.
+    const std::uint64_t run = (taken >> __builtin_ctzll(taken)) * 0xFF;
+    return (run & (run + 1)) == 0;
+}
 
 LineKind check_line(const LineContext& at, std::string_view text, ReachNumbers& numbers, Diagnostics& d,
                     ReachRecord& reach, const Limits& limits) {

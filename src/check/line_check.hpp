@@ -32,6 +32,12 @@ struct LineContext {
     const rt::LineScan* scan = nullptr;
 };
 
+// True when the characters other than blanks of eight columns stand
+// together ("   12.5 ", not "  59.0 7"), as they do in nearly every field:
+// all eight at once, so that looking for a shift costs a line next to
+// nothing.
+bool one_run_of_eight(const char* columns);
+
 // Checks one line of the reach file, without its line end. On REACH, `reach`
 // holds the line's values. Values outside `limits` are warnings.
 LineKind check_line(const LineContext& at, std::string_view text, ReachNumbers& numbers, Diagnostics& d,
