@@ -13,11 +13,12 @@
 #include <string_view>
 
 #include "common/types.hpp"
+#include "reach/reach_reader.hpp"
 
 namespace reachtab::check {
 
 // The values a range is set for: seven fields of a reach line and the fall
-// of the bed per mile, |ELUP - ELDN| / LENGTH.
+// of the bed per mile, |ELUP - ELDN| / LENGTH, told at ELUP.
 enum class Limited : std::uint8_t { LENGTH, W1, W2, BKFH, SFP, NCH, NFP, FALL, COUNT };
 inline constexpr int LIMITED_COUNT = static_cast<int>(Limited::COUNT);
 
@@ -27,6 +28,7 @@ inline constexpr double NO_HIGH = std::numeric_limits<double>::infinity();
 struct LimitInfo {
     Limited what;
     const char* name;  // as --limit names it, in upper case
+    int field;         // the reach field a finding points at, by its place in the line (RCH 0)
     const char* unit;  // "" for a value without unit
     double low, high;  // the plausible range by default; NO_LOW, NO_HIGH: open
     // Values at or below 0 (else below 0) have a finding of their own and
@@ -41,18 +43,18 @@ struct LimitInfo {
 };
 
 inline constexpr LimitInfo LIMITS[] = {
-    {Limited::LENGTH, "LENGTH", "mi", 0.001, 50, true, "a decimal point out of place?",
+    {Limited::LENGTH, "LENGTH", 1, "mi", 0.001, 50, true, "a decimal point out of place?",
      "a length in feet or metres where miles belong?", 5280, "ft"},
-    {Limited::W1, "W1", "ft", NO_LOW, 5000, false, "", "a width in inches, or values shifted into W1?", 12, "in"},
-    {Limited::W2, "W2", "ft", NO_LOW, 5000, false, "", "a width in inches, or values shifted into W2?", 12, "in"},
-    {Limited::BKFH, "BKFH", "ft", NO_LOW, 50, true, "",
+    {Limited::W1, "W1", 4, "ft", NO_LOW, 5000, false, "", "a width in inches, or values shifted into W1?", 12, "in"},
+    {Limited::W2, "W2", 5, "ft", NO_LOW, 5000, false, "", "a width in inches, or values shifted into W2?", 12, "in"},
+    {Limited::BKFH, "BKFH", 6, "ft", NO_LOW, 50, true, "",
      "an elevation where the height belongs, or a height in inches?", 12, "in"},
-    {Limited::SFP, "SFP", "", NO_LOW, 1, true, "", "a slope given as run over rise (1 in 20 is 0.05)?", 0, ""},
-    {Limited::NCH, "NCH", "", 0.2, 5, true, "a Manning's n where its multiplier belongs?",
+    {Limited::SFP, "SFP", 7, "", NO_LOW, 1, true, "", "a slope given as run over rise (1 in 20 is 0.05)?", 0, ""},
+    {Limited::NCH, "NCH", 8, "", 0.2, 5, true, "a Manning's n where its multiplier belongs?",
      "a multiplier in percent, or values shifted into NCH?", 0, ""},
-    {Limited::NFP, "NFP", "", 0.2, 5, true, "a Manning's n where its multiplier belongs?",
+    {Limited::NFP, "NFP", 9, "", 0.2, 5, true, "a Manning's n where its multiplier belongs?",
      "a multiplier in percent, or values shifted into NFP?", 0, ""},
-    {Limited::FALL, "FALL", "ft per mi", NO_LOW, 500, false, "",
+    {Limited::FALL, "FALL", 2, "ft per mi", NO_LOW, 500, false, "",
      "a length in feet where miles belong, or a slip in ELUP or ELDN?", 0, ""},
 };
 static_assert(std::size(LIMITS) == LIMITED_COUNT, "LIMITS holds one row for every limited value");
@@ -63,6 +65,17 @@ constexpr bool limit_rows_in_order() {
     return true;
 }
 static_assert(limit_rows_in_order(), "LIMITS holds one row per limited value, in their order");
+
+constexpr bool same_text(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+constexpr bool limits_name_their_fields() {
+    for (const LimitInfo& l : LIMITS)
+        if (!same_text(REACH_FIELD_NAMES[l.field], l.what == Limited::FALL ? "ELUP" : l.name)) return false;
+    return true;
+}
+static_assert(limits_name_their_fields(), "each range points at the field it is named after, the fall at ELUP");
 
 constexpr const LimitInfo& info(Limited l) { return LIMITS[static_cast<int>(l)]; }
 

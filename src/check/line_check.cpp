@@ -341,13 +341,6 @@ void check_values(const LineContext& at, const ReachRecord& r, const rt::RecordS
         });
 }
 
-// The field a range is told at; the fall at the upstream elevation.
-int limited_field(Limited what) {
-    constexpr int FIELDS[] = {LENGTH, W1, W2, BKFH, SFP, NCH, NFP, ELUP};
-    static_assert(std::size(FIELDS) == LIMITED_COUNT);
-    return FIELDS[static_cast<int>(what)];
-}
-
 // Values a table is computed for, but that lie outside what a modeller
 // would expect: most often a slip of unit or column.
 void check_limits(const LineContext& at, const ReachRecord& r, const rt::RecordSpans& spans, const Limits& limits,
@@ -362,7 +355,7 @@ void check_limits(const LineContext& at, const ReachRecord& r, const rt::RecordS
         if (l.what == Limited::FALL && !(r.LENGTH > 0)) continue;
         const bool below = v < range.low;
         if (!below && !(v > range.high)) continue;
-        const int k = limited_field(l.what);
+        const int k = l.field;
         note(d, Kind::IMPLAUSIBLE_VALUE, place(at, field_column(spans, k), &r), [&] {
             const std::string unit = *l.unit != '\0' ? std::string(" ") + l.unit : std::string();
             std::string m =
