@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/rows.hpp"
+
 namespace reachtab::check {
 
 enum class Severity : std::uint8_t { ERROR, WARNING };
@@ -89,14 +91,7 @@ inline constexpr KindInfo KINDS[] = {
 };
 
 inline constexpr int KIND_COUNT = static_cast<int>(Kind::COUNT);
-static_assert(std::size(KINDS) == KIND_COUNT, "KINDS holds one row for every kind");
-
-constexpr bool rows_follow_kinds() {
-    for (int k = 0; k < KIND_COUNT; ++k)
-        if (static_cast<int>(KINDS[k].kind) != k) return false;
-    return true;
-}
-static_assert(rows_follow_kinds(), "KINDS holds one row per kind, in the order of the kinds");
+static_assert(rows_in_order(KINDS, &KindInfo::kind, KIND_COUNT), "KINDS holds one row per kind, in their order");
 
 constexpr const KindInfo& info(Kind k) { return KINDS[static_cast<int>(k)]; }
 constexpr int index(Kind k) { return static_cast<int>(k); }

@@ -7,11 +7,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
 
+#include "common/rows.hpp"
 #include "common/types.hpp"
 #include "reach/reach_reader.hpp"
 
@@ -57,14 +57,8 @@ inline constexpr LimitInfo LIMITS[] = {
     {Limited::FALL, "FALL", 2, "ft per mi", NO_LOW, 500, false, "",
      "a length in feet where miles belong, or a slip in ELUP or ELDN?", 0, ""},
 };
-static_assert(std::size(LIMITS) == LIMITED_COUNT, "LIMITS holds one row for every limited value");
-
-constexpr bool limit_rows_in_order() {
-    for (int k = 0; k < LIMITED_COUNT; ++k)
-        if (static_cast<int>(LIMITS[k].what) != k) return false;
-    return true;
-}
-static_assert(limit_rows_in_order(), "LIMITS holds one row per limited value, in their order");
+static_assert(rows_in_order(LIMITS, &LimitInfo::what, LIMITED_COUNT),
+              "LIMITS holds one row per limited value, in their order");
 
 constexpr bool same_text(const char* a, const char* b) {
     while (*a != '\0' && *a == *b) ++a, ++b;
