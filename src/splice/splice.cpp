@@ -115,18 +115,72 @@ bool holds(int fd, const SectionBlock& old, const std::string& text, std::string
 // The unified diff, straight from the edits: hunks of the changed blocks
 // with their context, the old lines streamed from the file.
 
+// A change of lines: `count` old lines from `line` on give way to `text`
+// (count 0: the text goes in before `line`).
+struct LineChange {
+    long line = 0;
+    long count = 0;
+    std::string text;
+};
+
+// The text's lines, line ends included.
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t nl = text.find('\n');
+        const std::size_t n = nl == std::string_view::npos ? text.size() : nl + 1;
+        lines.push_back(text.substr(0, n));
+        text.remove_prefix(n);
+    }
+    return lines;
+}
+
+// The edits as changes of lines. A replaced block of as many lines as the
+// new one changes only in the lines that differ, so the diff shows the
+// rows that moved rather than the whole block.
+bool line_changes(int fd, const Section& s, const std::vector<Edit>& edits, std::vector<LineChange>& out, int& err) {
+    std::string text, old;
+    for (const Edit& e : edits) {
+        text.clear();
+        append_block(text, *e.block, s.crlf, inserts(e));
+        if (inserts(e)) {
+            out.push_back({e.line, 0, text});
+            continue;
+        }
+        old.resize(e.to - e.from);
+        if (!read_exactly(fd, old.data(), old.size(), e.from, err)) return false;
+        const std::vector<std::string_view> was = split_lines(old), now = split_lines(text);
+        if (was.size() != now.size()) {
+            out.push_back({e.line, e.count, text});
+            continue;
+        }
+        for (std::size_t i = 0; i < was.size();) {
+            if (was[i] == now[i]) {
+                ++i;
+                continue;
+            }
+            LineChange c{e.line + static_cast<long>(i), 0, {}};
+            for (; i < was.size() && was[i] != now[i]; ++i, ++c.count) c.text.append(now[i]);
+            out.push_back(std::move(c));
+        }
+    }
+    return true;
+}
+
 struct Hunk {
-    std::size_t first = 0, last = 0;  // edits [first, last]
+    std::size_t first = 0, last = 0;  // changes [first, last]
     long from = 0, to = 0;            // old lines shown, context included
 };
 
 bool write_diff(std::FILE* f, int fd, const Section& s, const std::vector<Edit>& edits, const std::string& old_name,
                 const std::string& new_name, int& err) {
+    std::vector<LineChange> changes;
+    if (!line_changes(fd, s, edits, changes, err)) return false;
     std::vector<Hunk> hunks;
-    for (std::size_t i = 0; i < edits.size(); ++i) {
-        const Edit& e = edits[i];
-        const long from = std::max(1L, e.line - CONTEXT);
-        const long to = std::min(s.lines, e.line + e.count - 1 + CONTEXT);
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const LineChange& c = changes[i];
+        const long from = std::max(1L, c.line - CONTEXT);
+        const long to = std::min(s.lines, c.line + c.count - 1 + CONTEXT);
         if (!hunks.empty() && from <= hunks.back().to + 1) {
             hunks.back().last = i;
             hunks.back().to = std::max(hunks.back().to, to);
@@ -144,29 +198,23 @@ bool write_diff(std::FILE* f, int fd, const Section& s, const std::vector<Edit>&
     start_lines(r, fd);
     Line line;
     long shift = 0;  // new lines minus old lines before the hunk
-    std::string text;
     auto put_old = [&](char mark) {
         std::fputc(mark, f);
         std::fwrite(line.text.data(), 1, line.text.size(), f);
         std::fputs(line.closed ? "\n" : "\n\\ No newline at end of file\n", f);
     };
-    auto put_new = [&](const Edit& e) {
-        text.clear();
-        append_block(text, *e.block, s.crlf, inserts(e));
-        std::size_t from = 0;
-        for (std::size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1) {
+    auto put_new = [&](const LineChange& c) {
+        for (std::string_view l : split_lines(c.text)) {
             std::fputc('+', f);
-            std::fwrite(text.data() + from, 1, nl + 1 - from, f);
+            std::fwrite(l.data(), 1, l.size(), f);
         }
     };
     bool have = next_line(r, line);
     for (const Hunk& h : hunks) {
         long added = 0, removed = 0;
         for (std::size_t i = h.first; i <= h.last; ++i) {
-            text.clear();
-            append_block(text, *edits[i].block, s.crlf, inserts(edits[i]));
-            added += lines_of(text);
-            removed += edits[i].count;
+            added += lines_of(changes[i].text);
+            removed += changes[i].count;
         }
         const long old_count = h.to - h.from + 1;
         std::fprintf(f, "@@ -%ld,%ld +%ld,%ld @@\n", h.from, old_count, h.from + shift, old_count - removed + added);
@@ -175,18 +223,16 @@ bool write_diff(std::FILE* f, int fd, const Section& s, const std::vector<Edit>&
         std::size_t next = h.first;
         while (have && line.number <= h.to) {
             bool replaced = false;
-            while (!replaced && next <= h.last && edits[next].line == line.number) {
-                const Edit& e = edits[next++];
-                if (!inserts(e)) {
-                    for (long k = 0; k < e.count && have; ++k) {
-                        put_old('-');
-                        have = next_line(r, line);
-                    }
-                    replaced = true;
+            while (!replaced && next <= h.last && changes[next].line == line.number) {
+                const LineChange& c = changes[next++];
+                for (long k = 0; k < c.count && have; ++k) {
+                    put_old('-');
+                    have = next_line(r, line);
                 }
-                put_new(e);
+                replaced = c.count > 0;
+                put_new(c);
             }
-            if (replaced) continue;  // the line after the block may start the next change
+            if (replaced) continue;  // the line after the change may start the next one
             put_old(' ');
             have = next_line(r, line);
         }
