@@ -29,6 +29,10 @@
 #                                 out); empty skips the split
 #   STAGE_REPETITIONS=3           repetitions of each stage benchmark (2 or
 #                                 more); the median counts
+#   SPLICE_SIZE=9999              reach tables of the reachtab-splice run; 0
+#                                 skips it
+#   SPLICE_FILLER_MB=200          other sections put in front of its model
+#                                 input for the memory figure
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -247,4 +251,56 @@ PY
             'BEGIN { printf "%-28s %9.3f %12.0f %10.2f\n", w, s, n / s, kib / 1024 }'
     done
     rm -f "$tables" "$reaches"
+fi
+
+# ---------------------------------------------------------------------------
+# reachtab-splice on a model input whose FTABLES section holds SPLICE_SIZE
+# reach tables (default 9,999, the most an I4 block number can name) and one
+# lake table, 10,000 tables in all, every reach table out of date: the
+# blocks from a table file, then computed from the reach file; then the
+# same with SPLICE_FILLER_MB (default 200) of other sections in front, to
+# show that memory does not grow with the model input. Target: under 1 s
+# for 10,000 tables.
+splice_size=${SPLICE_SIZE:-9999}
+splice_filler_mb=${SPLICE_FILLER_MB:-200}
+reachtab_splice=$build/reachtab-splice
+if [ "$splice_size" != 0 ] && [ -x "$reachtab_splice" ] && [ -x "$bench_run" ]; then
+    echo
+    echo "reachtab-splice: $splice_size reach tables replaced in a section of $((splice_size + 1)) tables (one run each)"
+    # The old tables: the same reaches drawn with another seed.
+    "$make_reaches" "$splice_size" "$reaches" 7
+    "$reachtab" <"$answers" >/dev/null
+    model=model.inp
+    {
+        printf 'GLOBAL\n  throughput run\nEND GLOBAL\n\nFTABLES\n'
+        cat "$tables"
+        printf '  FTABLE  10000\n ROWS COLS ***\n    1    4\n  0.0 0.0 0.0 0.0\n  END FTABLE10000\n\nEND FTABLES\n\nEND RUN\n'
+    } >"$model.old"
+    "$make_reaches" "$splice_size" "$reaches"
+    "$reachtab" <"$answers" >/dev/null
+    filler=filler.txt
+    awk -v mb="$splice_filler_mb" 'BEGIN { line = sprintf("%-79s", "*** other sections of the model input"); n = mb * 1024 * 1024 / 80; for (i = 0; i < n; i++) print line }' >"$filler"
+    printf '%-40s %9s %10s %10s  %s\n' run seconds "model MB" "RSS MiB" target
+    splice_failed=0
+    for what in "from the table file" "from the reach file" "from the table file, filler in front"; do
+        case $what in
+            *filler*) cat "$filler" "$model.old" >"$model" ;;
+            *) cp "$model.old" "$model" ;;
+        esac
+        size_mb=$(awk -v b="$(stat -c %s "$model")" 'BEGIN { printf "%.1f", b / 1e6 }')
+        case $what in
+            *"reach file"*) set -- "$reachtab_splice" "$model" --reaches "$reaches" ;;
+            *) set -- "$reachtab_splice" "$model" "$tables" ;;
+        esac
+        "$bench_run" /dev/null /dev/null "$@" 2>timing.txt || die "bench_run failed: $(cat timing.txt)"
+        read -r s kib status < <(tail -n 1 timing.txt)
+        [ "$status" = 0 ] || die "reachtab-splice exited with status $status: $(head -n 3 timing.txt)"
+        verdict=$(awk -v s="$s" 'BEGIN { print (s < 1.0) ? "< 1 s ok" : "< 1 s MISSED" }')
+        case $what in *filler*) verdict="(not timed against the target)" ;; esac
+        case $verdict in *MISSED*) splice_failed=1 ;; esac
+        awk -v w="$what" -v s="$s" -v m="$size_mb" -v kib="$kib" -v v="$verdict" \
+            'BEGIN { printf "%-40s %9.3f %10s %10.2f  %s\n", w, s, m, kib / 1024, v }'
+    done
+    rm -f "$model" "$model.old" "$filler" "$tables" "$reaches" timing.txt
+    if [ "$splice_failed" = 0 ]; then echo "splice target met"; else echo "splice target missed"; fi
 fi
