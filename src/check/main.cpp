@@ -118,6 +118,8 @@ int run(int argc, char** argv) {
         if (table_file.error != 0) return trouble("cannot read", o.table_file, table_file.error);
         c.sum.table_blocks = table_file.blocks;
     }
+    if (c.model_input != nullptr)
+        c.sum.table_blocks = model_input.up_to_date + model_input.differ + model_input.missing;
     std::fflush(stdout);
     end_progress(c.progress);
     print_summary(c);
