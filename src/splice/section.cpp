@@ -97,7 +97,6 @@ bool scan_section(int fd, const std::string& file, Section& s, Finding& why, int
                     }
                     block.end_line = line.number;
                     block.end = r.offset;
-                    block.closed = line.closed;
                     s.blocks.push_back(block);
                     at = At::SECTION;
                 } else if (k.is == LineIs::BLOCK_OPEN || k.is == LineIs::SECTION_CLOSE ||

@@ -21,7 +21,6 @@ struct SectionBlock {
     // belong to it: a block put in before it goes above them.
     std::uint64_t lead = 0;
     long lead_line = 0;
-    bool closed = true;       // the END FTABLE line has its line end
 };
 
 struct Section {

@@ -394,7 +394,7 @@ Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, c
     };
     auto refuse = [&](Finding why) {
         out.status = Status::REFUSED;
-        out.findings.push_back(std::move(why));
+        out.findings.assign(1, std::move(why));  // warnings of a change not made go
         return out;
     };
 
@@ -431,6 +431,10 @@ Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, c
         if (o.backup_suffix.empty() || o.backup_suffix.find('/') != std::string::npos)
             return trouble("the backup suffix '" + o.backup_suffix + "' names no other file beside the model input");
         out.backup = out.target + o.backup_suffix;
+        // Beside the model input's name, unless that is a symbolic link.
+        struct stat link {};
+        const bool linked = ::lstat(model_input.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+        out.backup_name = linked ? out.backup : model_input + o.backup_suffix;
     }
 
     Section s;
@@ -550,7 +554,6 @@ Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, c
             now.st_mtim.tv_nsec != before.mtime.tv_nsec || !same_file(before, model_input)) {
             ::unlink(temp.c_str());
             release_signals(held);
-            out.findings.clear();
             return refuse({CHANGED_MEANWHILE, model_input, 1, 1,
                            "the model input changed while it was spliced; nothing is written, try again"});
         }
@@ -596,7 +599,7 @@ std::string summary(const Outcome& o, const Options& options) {
     std::string s = o.name + ": " + parts;
     if (o.replaced.empty() && o.added.empty())
         s += would || !o.written ? "; nothing to change" : "; nothing changed but the file is written";
-    if (o.written && !o.backup.empty()) s += "\nthe old model input is kept as " + o.name + options.backup_suffix;
+    if (o.written && !o.backup.empty()) s += "\nthe old model input is kept as " + o.backup_name;
     return s;
 }
 

@@ -47,6 +47,7 @@ struct Outcome {
     std::string name;      // the file written, or that would be, as named by the caller
     std::string target;    // the same, a symbolic link followed
     std::string backup;    // the old file's new name, when kept (beside `target`)
+    std::string backup_name;  // the same as the caller would name it
 };
 
 Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, const Options& options);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -92,6 +93,8 @@ struct Ending {
     int signal;
     bool leaves_temp;  // a kill cannot clean up; the others do
 };
+
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.what; }
 
 class SpliceSignalled : public ::testing::TestWithParam<Ending> {};
 

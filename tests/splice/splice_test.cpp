@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct Way {
     bool crlf;
     bool reaches;  // --reaches instead of a table file
 };
+
+// Cases show their descriptions in test listings, not their bytes.
+void PrintTo(const Way& w, std::ostream* os) { *os << w.what; }
 
 class Splice : public ::testing::TestWithParam<Way> {};
 
@@ -310,6 +314,8 @@ std::string test_name(const char* what) {
         if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
     return name;
 }
+
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.what; }
 
 class Refused : public ::testing::TestWithParam<Refusal> {};
 
