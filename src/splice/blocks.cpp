@@ -3,13 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "driver/run.hpp"
 #include "hydraulics/hydraulics.hpp"
 #include "reach/reach_reader.hpp"
 #include "splice/lines.hpp"
+#include "splice/numbers.hpp"
 #include "table/table_writer.hpp"
 
 namespace reachtab::splice {
@@ -33,18 +33,22 @@ Taken failed(int error) {
     return t;
 }
 
-// Opens a file for reading; -1 and errno on failure.
-int open_input(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+// Opens the file the blocks come from and starts reading its lines; -1
+// and errno on failure.
+int start_file(const std::string& path, NewBlocks& out, LineReader& r) {
+    out.file = path;
+    out.blocks.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) start_lines(r, fd);
+    return fd;
+}
 
 }  // namespace
 
 Taken read_table_file(const std::string& path, NewBlocks& out) {
-    out.file = path;
-    out.blocks.clear();
-    const int fd = open_input(path);
-    if (fd < 0) return failed(errno);
     LineReader r;
-    start_lines(r, fd);
+    const int fd = start_file(path, out, r);
+    if (fd < 0) return failed(errno);
     Line line;
     NewBlock block;
     bool in_block = false;
@@ -102,12 +106,9 @@ Taken read_table_file(const std::string& path, NewBlocks& out) {
 }
 
 Taken compute_blocks(const std::string& path, NewBlocks& out) {
-    out.file = path;
-    out.blocks.clear();
-    const int fd = open_input(path);
-    if (fd < 0) return failed(errno);
     LineReader r;
-    start_lines(r, fd);
+    const int fd = start_file(path, out, r);
+    if (fd < 0) return failed(errno);
     Line line;
     Taken result;
     bool first = true;
@@ -156,20 +157,7 @@ Taken compute_blocks(const std::string& path, NewBlocks& out) {
 }
 
 Taken refuse_twice(const NewBlocks& b) {
-    std::vector<std::uint32_t> order(b.blocks.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint32_t x, std::uint32_t y) { return b.blocks[x].number < b.blocks[y].number; });
-    const NewBlock* twice = nullptr;
-    const NewBlock* first = nullptr;
-    for (std::size_t i = 1; i < order.size(); ++i) {
-        const NewBlock& x = b.blocks[order[i - 1]];
-        const NewBlock& y = b.blocks[order[i]];
-        if (x.number == y.number && (twice == nullptr || y.line < twice->line)) {
-            twice = &y;
-            first = &x;
-        }
-    }
+    const auto [first, twice] = first_repeat(b.blocks);
     if (twice == nullptr) return {};
     return refused(NUMBER_TWICE, b.file, twice->line, 1,
                    format("block %d comes twice, first from line %ld: the model input holds one block per number",

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "splice/lines.hpp"
+#include "splice/numbers.hpp"
 
 namespace reachtab::splice {
 
@@ -10,8 +11,10 @@ namespace {
 
 enum class At { BEFORE, SECTION, BLOCK, AFTER };
 
-Finding refusal(const Section& s, Kind kind, long line, int column, std::string message) {
-    return {kind, s.file, line, column, std::move(message)};
+// Sets the refusal; false, for the scan to return.
+bool refuse(Finding& why, const Section& s, Kind kind, long line, int column, std::string message) {
+    why = {kind, s.file, line, column, std::move(message)};
+    return false;
 }
 
 }  // namespace
@@ -51,10 +54,9 @@ bool scan_section(int fd, const std::string& file, Section& s, Finding& why, int
                         break;
                     case LineIs::BLOCK_OPEN:
                         if (!k.has_number) {
-                            why = refusal(s, NO_NUMBER, line.number, k.number_column,
+                            return refuse(why, s, NO_NUMBER, line.number, k.number_column,
                                           k.stars ? "the block's number prints as asterisks"
                                                   : "FTABLE without a block number after it");
-                            return false;
                         }
                         block = SectionBlock{};
                         block.number = k.number;
@@ -71,29 +73,25 @@ bool scan_section(int fd, const std::string& file, Section& s, Finding& why, int
                         at = At::AFTER;
                         break;
                     case LineIs::SECTION_OPEN:
-                        why = refusal(s, SECOND_SECTION, line.number, 1,
+                        return refuse(why, s, SECOND_SECTION, line.number, 1,
                                       format("a second FTABLES line, before the END FTABLES of the section opened "
                                              "at line %ld",
                                              s.open_line));
-                        return false;
                     case LineIs::BLOCK_CLOSE:
-                        why = refusal(s, STRAY_LINE, line.number, 1,
+                        return refuse(why, s, STRAY_LINE, line.number, 1,
                                       "END FTABLE without its FTABLE line: a block's opening line is missing");
-                        return false;
                     case LineIs::OTHER:
-                        why = refusal(s, STRAY_LINE, line.number, 1,
+                        return refuse(why, s, STRAY_LINE, line.number, 1,
                                       "a line of the FTABLES section that is not in a block, nor a comment (***) "
                                       "nor blank");
-                        return false;
                 }
                 break;
             case At::BLOCK:
                 if (k.is == LineIs::BLOCK_CLOSE) {
                     if (!k.has_number || k.number != block.number) {
-                        why = refusal(s, CLOSING_NUMBER, line.number, k.number_column,
+                        return refuse(why, s, CLOSING_NUMBER, line.number, k.number_column,
                                       format("block %d, opened at line %ld, is closed with another number",
                                              block.number, block.line));
-                        return false;
                     }
                     block.end_line = line.number;
                     block.end = r.offset;
@@ -101,18 +99,16 @@ bool scan_section(int fd, const std::string& file, Section& s, Finding& why, int
                     at = At::SECTION;
                 } else if (k.is == LineIs::BLOCK_OPEN || k.is == LineIs::SECTION_CLOSE ||
                            k.is == LineIs::SECTION_OPEN) {
-                    why = refusal(s, BLOCK_NOT_CLOSED, block.line, 1,
+                    return refuse(why, s, BLOCK_NOT_CLOSED, block.line, 1,
                                   format("block %d has no END FTABLE %d before line %ld", block.number, block.number,
                                          line.number));
-                    return false;
                 }
                 break;
             case At::AFTER:
                 if (k.is == LineIs::SECTION_OPEN) {
-                    why = refusal(s, SECOND_SECTION, line.number, 1,
+                    return refuse(why, s, SECOND_SECTION, line.number, 1,
                                   format("a second FTABLES section; the first is at lines %ld-%ld", s.open_line,
                                          s.close_line));
-                    return false;
                 }
                 break;
         }
@@ -127,47 +123,24 @@ bool scan_section(int fd, const std::string& file, Section& s, Finding& why, int
     const long end = r.lines + 1;
     switch (at) {
         case At::BEFORE:
-            why = refusal(s, NO_SECTION, end, 1, "no FTABLES section: no line starts with FTABLES in column 1");
-            return false;
+            return refuse(why, s, NO_SECTION, end, 1, "no FTABLES section: no line starts with FTABLES in column 1");
         case At::SECTION:
-            why = refusal(s, SECTION_NOT_CLOSED, s.open_line, 1,
+            return refuse(why, s, SECTION_NOT_CLOSED, s.open_line, 1,
                           "the FTABLES section has no END FTABLES line before the end of the file");
-            return false;
         case At::BLOCK:
-            why = refusal(s, BLOCK_NOT_CLOSED, block.line, 1,
+            return refuse(why, s, BLOCK_NOT_CLOSED, block.line, 1,
                           format("block %d has no END FTABLE %d before the end of the file", block.number,
                                  block.number));
-            return false;
         case At::AFTER: break;
     }
     // A number twice: the later block is named, with the first.
-    const std::vector<std::uint32_t> order = by_number(s);
-    const SectionBlock* twice = nullptr;
-    const SectionBlock* first = nullptr;
-    for (std::size_t i = 1; i < order.size(); ++i) {
-        const SectionBlock& a = s.blocks[order[i - 1]];
-        const SectionBlock& b = s.blocks[order[i]];
-        if (a.number == b.number && (twice == nullptr || b.line < twice->line)) {
-            twice = &b;
-            first = &a;
-        }
-    }
-    if (twice != nullptr) {
-        why = refusal(s, NUMBER_TWICE, twice->line, 1,
+    if (const auto [first, twice] = first_repeat(s.blocks); twice != nullptr)
+        return refuse(why, s, NUMBER_TWICE, twice->line, 1,
                       format("block %d stands twice in the section, first at line %ld", twice->number, first->line));
-        return false;
-    }
     return true;
 }
 
-std::vector<std::uint32_t> by_number(const Section& s) {
-    std::vector<std::uint32_t> order(s.blocks.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    // Stable: of two blocks with one number, the earlier comes first.
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return s.blocks[a].number < s.blocks[b].number; });
-    return order;
-}
+std::vector<std::uint32_t> by_number(const Section& s) { return order_by_number(s.blocks); }
 
 const SectionBlock* find_block(const Section& s, const std::vector<std::uint32_t>& order, std::int32_t number) {
     auto it = std::lower_bound(order.begin(), order.end(), number,

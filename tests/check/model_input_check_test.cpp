@@ -33,23 +33,7 @@ std::string in_other_order() {
                       "\n" + LAKE);
 }
 
-// The model-input findings of a run: line, column and kind.
-using Where = std::tuple<long, int, std::string>;
-std::vector<Where> model_findings(const std::string& out) {
-    std::vector<Where> got;
-    std::istringstream in(out);
-    std::string line;
-    const std::string head = "model.inp:";
-    while (std::getline(in, line)) {
-        if (line.compare(0, head.size(), head) != 0) continue;
-        long l = 0;
-        int c = 0;
-        std::sscanf(line.c_str() + head.size(), "%ld:%d:", &l, &c);
-        const std::size_t open = line.rfind(" [");
-        got.emplace_back(l, c, line.substr(open + 2, line.size() - open - 3));
-    }
-    return got;
-}
+std::vector<Where> model_findings(const std::string& out) { return findings_in(out, "model.inp"); }
 
 struct Case {
     const char* what;

@@ -275,7 +275,7 @@ TEST(ReachFileCheck, HelpAndVersion) {
     Scratch scratch;
     const CheckResult help = run_check(scratch, {"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: reachtab-check [OPTION]... REACHFILE [TABLEFILE]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: reachtab-check [OPTION]... REACHFILE [TABLEFILE | MODELINPUT]\n", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("--report=FILE"), std::string::npos);
     const CheckResult version = run_check(scratch, {"--version"});
     EXPECT_EQ(version.status, 0);
