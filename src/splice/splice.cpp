@@ -598,7 +598,7 @@ std::string summary(const Outcome& o, const Options& options) {
     if (parts.empty()) parts = "no blocks";
     std::string s = o.name + ": " + parts;
     if (o.replaced.empty() && o.added.empty())
-        s += would || !o.written ? "; nothing to change" : "; nothing changed but the file is written";
+        s += would || !o.written ? "; nothing to change" : "; written unchanged";
     if (o.written && !o.backup.empty()) s += "\nthe old model input is kept as " + o.backup_name;
     return s;
 }

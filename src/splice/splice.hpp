@@ -5,7 +5,11 @@
 // on disk, so the model input is always either the old file or the new one.
 //
 // A library call: it prints nothing and never ends the process; the
-// command line and the Python module say what it returns.
+// command line and the Python module say what it returns. While the new
+// file is written, interrupt, termination, hang-up and quit wait; one that
+// came meanwhile removes the new file, the call returns INTERRUPTED and the
+// signal then takes its course. A caller under a file-size limit ignores
+// SIGXFSZ, so that a write too large fails instead of ending the process.
 #pragma once
 
 #include <cstdint>
