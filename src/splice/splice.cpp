@@ -574,7 +574,7 @@ Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, c
             out.status = Status::INTERRUPTED;
             return out;
         }
-        return trouble(!what.empty() ? what : failure("cannot write", temp, w.err));
+        return trouble(!what.empty() ? what : failure("cannot write the new", out.name, w.err));
     }
     out.written = true;
     sync_directory(directory_of(out.target));
