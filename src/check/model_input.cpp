@@ -143,10 +143,15 @@ void print_model_input_summary(const ModelInput& m, const std::string& reach_fil
         return;
     }
     const bool same = m.differ == 0 && m.missing == 0;
-    std::fprintf(stderr, "%s: FTABLES section (lines %ld-%ld) %s for %s: %ld block%s up to date, %ld differ%s, %ld missing",
-                 m.name.c_str(), s.open_line, s.close_line, same ? "up to date" : "not up to date",
-                 reach_file.c_str(), m.up_to_date, m.up_to_date == 1 ? "" : "s", m.differ, m.differ == 1 ? "s" : "",
-                 m.missing);
+    if (m.up_to_date + m.differ + m.missing == 0)
+        std::fprintf(stderr, "%s: FTABLES section (lines %ld-%ld): reachtab writes no block for %s", m.name.c_str(),
+                     s.open_line, s.close_line, reach_file.c_str());
+    else
+        std::fprintf(stderr,
+                     "%s: FTABLES section (lines %ld-%ld) %s for %s: %ld block%s up to date, %ld differ%s, %ld missing",
+                     m.name.c_str(), s.open_line, s.close_line, same ? "up to date" : "not up to date",
+                     reach_file.c_str(), m.up_to_date, m.up_to_date == 1 ? "" : "s", m.differ,
+                     m.differ == 1 ? "s" : "", m.missing);
     std::vector<std::int32_t> others;
     for (std::size_t i = 0; i < s.blocks.size(); ++i)
         if (!m.has_reach[i]) others.push_back(s.blocks[i].number);

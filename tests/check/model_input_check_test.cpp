@@ -106,6 +106,14 @@ TEST(ModelInputCheck, LooksOnlyForTheBlocksReachtabWrites) {
     EXPECT_EQ(model_findings(r.out), std::vector<Where>{}) << r.out;
     EXPECT_NE(r.err.find("up to date for reaches.txt: 3 blocks up to date, 0 differ, 0 missing"), std::string::npos)
         << r.err;
+
+    scratch.write("first-zero.txt", worked_line(0) + REACHES);
+    const CheckResult none = run_check(scratch, {"first-zero.txt", "model.inp"});
+    EXPECT_EQ(model_findings(none.out), std::vector<Where>{}) << none.out;
+    EXPECT_NE(none.err.find("model.inp: FTABLES section (lines 5-90): reachtab writes no block for first-zero.txt; 4 "
+                            "blocks no reach has: 1-3, 900"),
+              std::string::npos)
+        << none.err;
 }
 
 }  // namespace

@@ -45,8 +45,9 @@ TEST_P(Splice, ChangesOnlyTheBlocksAndTheCheckFindsTheSectionUpToDate) {
     const std::string before = way.crlf ? with_crlf(model_input()) : model_input();
     const std::string after = way.crlf ? with_crlf(spliced_model_input()) : spliced_model_input();
     s.write("model.inp", before);
-    s.write("reaches.txt", four_reaches());
-    s.write("tables.txt", four_blocks());
+    // CR LF in the reach file and the table file too: they end lines there.
+    s.write("reaches.txt", way.crlf ? with_crlf(four_reaches()) : four_reaches());
+    s.write("tables.txt", way.crlf ? with_crlf(four_blocks()) : four_blocks());
     const std::vector<std::string> args =
         way.reaches ? std::vector<std::string>{"model.inp", "--reaches", "reaches.txt"}
                     : std::vector<std::string>{"model.inp", "tables.txt"};
