@@ -80,10 +80,15 @@ bool scan_section(int fd, const std::string& file, Section& s, Finding& why, int
                     case LineIs::BLOCK_CLOSE:
                         return refuse(why, s, STRAY_LINE, line.number, 1,
                                       "END FTABLE without its FTABLE line: a block's opening line is missing");
-                    case LineIs::OTHER:
+                    case LineIs::OTHER: {
+                        const std::size_t first = text.find_first_not_of(" \t");
+                        if (classify(text.substr(first)).is == LineIs::SECTION_CLOSE)
+                            return refuse(why, s, STRAY_LINE, line.number, static_cast<int>(first) + 1,
+                                          "END FTABLES closes the section only from column 1");
                         return refuse(why, s, STRAY_LINE, line.number, 1,
                                       "a line of the FTABLES section that is not in a block, nor a comment (***) "
                                       "nor blank");
+                    }
                 }
                 break;
             case At::BLOCK:

@@ -276,6 +276,8 @@ std::vector<Refusal> refusals() {
          "model.inp:4:1: error: block 1 has no END FTABLE 1 before line 6 [block-not-closed]"},
         {"closing number differs", section(bad_close), two, {},
          "model.inp:28:15: error: block 2, opened at line 4, is closed with another number [closing-number]"},
+        {"an indented END FTABLES", "FTABLES\n" + block_lines(1) + "  END FTABLES\n", two, {},
+         "model.inp:27:3: error: END FTABLES closes the section only from column 1 [stray-line]"},
         {"number twice in the section", section(block_lines(2) + "\n" + block_lines(2)), two, {},
          "model.inp:30:1: error: block 2 stands twice in the section, first at line 4 [number-twice]"},
         {"a line between blocks", section(block_lines(1) + "  19    4\n"), two, {},
