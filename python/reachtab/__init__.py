@@ -37,6 +37,7 @@ __all__ = [
     "ReachLineError",
     "Finding",
     "CheckSummary",
+    "CheckResult",
     "read_reaches",
     "tables",
     "table",
@@ -358,8 +359,22 @@ def plot(table, ax=None):
     return axes
 
 
-# Functions of the companions, where the module is built with them.
-for _name in ("write_reaches", "splice"):
-    if hasattr(_core, _name):
-        globals()[_name] = getattr(_core, _name)
-        __all__.append(_name)
+# The companions' functions, where the module is built with them
+# (python/companions.cpp binds them): reach lines written from reaches, and
+# the splice of their blocks into a model input. Each takes the reach
+# columns as tables() does.
+if hasattr(_core, "write_reaches"):
+    def write_reaches(path, reaches) -> None:
+        """Writes the reach lines of these reaches, as reachtab-lines does."""
+        rch, reals = _columns(reaches)
+        _core.write_reaches(_os.fspath(path), rch, reals)
+
+    __all__.append("write_reaches")
+
+if hasattr(_core, "splice"):
+    def splice(model_input, reaches) -> None:
+        """Splices the blocks of these reaches into a model input, as reachtab-splice does."""
+        rch, reals = _columns(reaches)
+        _core.splice(_os.fspath(model_input), rch, reals)
+
+    __all__.append("splice")

@@ -76,6 +76,7 @@ def test_a_table_file_is_compared_with_what_reachtab_writes(tmp_path, example_re
 
 
 def test_to_frame_has_a_row_per_reach_and_depth(example_reaches):
+    pytest.importorskip("pandas")
     r = reachtab.read_reaches(example_reaches)
     t = reachtab.tables(r)
     frame = reachtab.to_frame(t, r)
@@ -91,8 +92,7 @@ def test_to_frame_has_a_row_per_reach_and_depth(example_reaches):
 
 
 def test_plot_draws_the_three_curves():
-    import matplotlib
-
+    matplotlib = pytest.importorskip("matplotlib")
     matplotlib.use("Agg")
     r = {"RCH": 1, "LENGTH": 1.5, "ELUP": 820, "ELDN": 790, "W1": 20, "W2": 40, "BKFH": 3, "SFP": 0.05,
          "NCH": 1, "NFP": 1}

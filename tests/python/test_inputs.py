@@ -10,11 +10,16 @@ import textwrap
 import time
 
 import numpy as np
-import pandas as pd
 import pytest
 
 import reachtab
 from conftest import EXAMPLE_LINE, MAKE_REACHES, REACHTAB_CHECK, reach_line, run_reachtab
+
+try:
+    import pandas as pd
+except ImportError:
+    pd = None
+needs_pandas = pytest.mark.skipif(pd is None, reason="pandas is not installed")
 
 TAB_LINE = EXAMPLE_LINE[:14] + "\t" + EXAMPLE_LINE[15:]
 
@@ -69,12 +74,17 @@ def test_every_form_of_reaches_gives_the_same_tables():
         "structured array": r,
         "dict of arrays": columns,
         "dict of lists": {f: v.tolist() for f, v in columns.items()},
-        "DataFrame": pd.DataFrame(columns),
-        "lower-case DataFrame with more columns": pd.DataFrame({f.lower(): v for f, v in columns.items()} | {"name": list("abcd")}),
+        "lower-case dict with more columns": {f.lower(): v for f, v in columns.items()} | {"name": list("abcd")},
         "float64 and int64 columns": {f: v.astype(np.float64 if f != "RCH" else np.int64) for f, v in columns.items()},
         "RCH as whole floats": columns | {"RCH": columns["RCH"].astype(np.float64)},
-        "object columns of numbers": pd.DataFrame({f: pd.Series(list(v), dtype=object) for f, v in columns.items()}),
+        "object columns of numbers": {f: np.array(list(v), dtype=object) for f, v in columns.items()},
     }
+    if pd is not None:
+        forms["DataFrame"] = pd.DataFrame(columns)
+        forms["mixed-case DataFrame with more columns"] = pd.DataFrame(
+            {f.capitalize(): v for f, v in columns.items()} | {"name": list("abcd")})
+        forms["DataFrame of object columns"] = pd.DataFrame(
+            {f: pd.Series(list(v), dtype=object) for f, v in columns.items()})
     for name, form in forms.items():
         assert reachtab.tables(form).tobytes() == expected, name
     # One value for every reach.
@@ -97,6 +107,7 @@ BAD_TABLES = [
 ]
 
 
+@needs_pandas
 @pytest.mark.parametrize("what,change,exception,words", BAD_TABLES, ids=[b[0] for b in BAD_TABLES])
 def test_bad_reach_tables_raise_clear_exceptions(what, change, exception, words):
     _, columns = example_columns()
