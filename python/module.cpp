@@ -135,11 +135,11 @@ void fill_table(const ReachTable& t, TableRow* out) {
 // Runs body(begin, end) over [0, n) in pieces on the machine's cores; each
 // reach's table depends on its record alone, so the pieces are independent
 // and the result is the same on any number of threads.
+// `piece`: the least work worth a thread of its own.
 template <class Body>
-void in_parallel(std::size_t n, Body body) {
-    constexpr std::size_t PIECE = 16384;  // reaches worth a thread
+void in_parallel(std::size_t n, std::size_t piece, Body body) {
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads = std::min({cores, std::size_t{8}, (n + PIECE - 1) / PIECE});
+    const std::size_t threads = std::min({cores, std::size_t{8}, (n + piece - 1) / piece});
     if (threads <= 1) {
         body(std::size_t{0}, n);
         return;
@@ -158,7 +158,7 @@ Rows tables(const Rch& rch, const std::vector<Reals>& reals) {
     TableRow* out = result.mutable_data();
     {
         py::gil_scoped_release nogil;
-        in_parallel(c.n, [&](std::size_t begin, std::size_t end) {
+        in_parallel(c.n, 16384, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) fill_table(compute_table(c[i]), out + i * NROWS);
         });
     }
@@ -204,17 +204,24 @@ void write_tables(const py::object& path, const Rch& rch, const std::vector<Real
     int err = 0;
     {
         py::gil_scoped_release nogil;
-        constexpr std::size_t BLOCKS_PER_WRITE = 512;
-        std::vector<char> buf(BLOCKS_PER_WRITE * MAX_BLOCK_CHARS);
+        // Every block has the same length, so each one's place in a batch
+        // is known before it is laid out, and a batch is laid out on all
+        // cores at once.
+        static_assert(MAX_BLOCK_CHARS == BLOCK_CHARS);
+        constexpr std::size_t BATCH = 16384;
+        std::vector<char> buf(std::min(BATCH, std::max<std::size_t>(c.n, 1)) * BLOCK_CHARS);
         NewFile file;
         err = create_beside(name, file);
-        for (std::size_t i = 0; err == 0 && i < c.n;) {
-            std::size_t used = 0;
-            for (std::size_t k = 0; k < BLOCKS_PER_WRITE && i < c.n; ++k, ++i) {
-                const ReachTable t = rows != nullptr ? table_of(c.RCH[i], rows + i * NROWS) : compute_table(c[i]);
-                used += render_block(t, buf.data() + used);
-            }
-            err = write_all(file, buf.data(), used);
+        for (std::size_t first = 0; err == 0 && first < c.n; first += BATCH) {
+            const std::size_t count = std::min(BATCH, c.n - first);
+            in_parallel(count, 2048, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t k = begin; k < end; ++k) {
+                    const std::size_t i = first + k;
+                    const ReachTable t = rows != nullptr ? table_of(c.RCH[i], rows + i * NROWS) : compute_table(c[i]);
+                    render_block(t, buf.data() + k * BLOCK_CHARS);
+                }
+            });
+            err = write_all(file, buf.data(), count * BLOCK_CHARS);
         }
         err = err == 0 ? replace_with(file) : (discard(file), err);
     }
