@@ -85,9 +85,12 @@ ReachColumns columns_of(const Rch& rch, const std::vector<Reals>& reals) {
     return c;
 }
 
-// The path as the system takes it, and as Python names it in exceptions.
+// The path as the system takes it, and as messages show it.
 std::string system_path(const py::object& path) {
     return py::module_::import("os").attr("fsencode")(path).cast<std::string>();
+}
+std::string shown_path(const py::object& path) {
+    return py::module_::import("os").attr("fsdecode")(path).cast<std::string>();
 }
 
 [[noreturn]] void raise_os_error(int err, const py::object& path) {
@@ -111,7 +114,7 @@ std::string system_path(const py::object& path) {
 
 py::array read_reaches(const py::object& path) {
     const std::string name = system_path(path);
-    const std::string shown = py::str(path);
+    const std::string shown = shown_path(path);
     std::vector<ReachRow> reaches;
     ReadOutcome out;
     {
@@ -233,10 +236,10 @@ std::mutex check_unit;
 
 py::tuple check(const py::object& path, const py::object& table_path, long keep_per_kind) {
     const std::string name = system_path(path);
-    const std::string shown = py::str(path);
+    const std::string shown = shown_path(path);
     const bool with_table = !table_path.is_none();
     const std::string table_name = with_table ? system_path(table_path) : std::string();
-    const std::string table_shown = with_table ? std::string(py::str(table_path)) : std::string();
+    const std::string table_shown = with_table ? shown_path(table_path) : std::string();
     auto c = std::make_unique<check::Check>();
     auto table_file = std::make_unique<check::TableFile>();
     c->d.quiet = true;

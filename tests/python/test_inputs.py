@@ -238,3 +238,16 @@ def test_table_takes_a_record_or_fields_in_any_case(example_reaches):
         reachtab.table(r[2], RCH=3)
     with pytest.raises(ValueError, match="NFP"):
         reachtab.table(RCH=1, LENGTH=1.5)
+
+
+def test_paths_of_every_form_and_the_interpreters_signals_left_alone(example_reaches, tmp_path):
+    expected = reachtab.read_reaches(str(example_reaches)).tobytes()
+    assert reachtab.read_reaches(example_reaches).tobytes() == expected
+    assert reachtab.read_reaches(os.fsencode(example_reaches)).tobytes() == expected
+    reachtab.write_tables(os.fsencode(tmp_path / "t.txt"), reachtab.read_reaches(example_reaches))
+    assert reachtab.check(os.fsencode(example_reaches), tmp_path / "t.txt").summary.table_exact
+    # The program's runtime would take over interrupts and termination; the
+    # module never starts it, so Ctrl-C still raises KeyboardInterrupt.
+    assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
+    assert signal.getsignal(signal.SIGTERM) == signal.SIG_DFL
+    assert signal.getsignal(signal.SIGPIPE) == signal.SIG_IGN  # as Python sets it
