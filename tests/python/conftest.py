@@ -16,7 +16,9 @@ EXAMPLES = ROOT / "examples"
 
 def run_reachtab(reach_file, table_file):
     """The table file reachtab writes for the reach file, as bytes (the two
-    answers of its dialog on its input, absolute paths)."""
+    answers of its dialog on its input, absolute paths). An older table file
+    of that name goes first: a run that writes nothing leaves one as it was."""
+    pathlib.Path(table_file).unlink(missing_ok=True)
     answers = f"{os.fspath(reach_file)}\n{os.fspath(table_file)}\n"
     done = subprocess.run([os.fspath(REACHTAB)], input=answers.encode(), capture_output=True, check=False)
     return done, pathlib.Path(table_file).read_bytes() if pathlib.Path(table_file).exists() else None

@@ -137,3 +137,42 @@ def test_tables_of_many_reaches_are_those_of_each_alone():
     for i in (0, 16383, 16384, 34999, 35000, n - 1):
         alone = reachtab.table(**{f: reaches[f][i] for f in reachtab.REACH_FIELDS})
         assert alone.tobytes() == t[i].tobytes(), i
+
+
+def test_random_reach_files_read_as_the_program_reads_them(tmp_path):
+    # Reach lines with stray carriage returns, blanks, tabs, letters, commas
+    # and cut ends: the module tabulates what the program tabulates and
+    # stops with an error on the line the program stops at.
+    import random
+
+    rng = random.Random(20)
+    base = [EXAMPLE_LINE, OTHER, reach_line(3, "0.85", "771.5", "768.0", "12.0", "18.0", "2.0", "0.1", "0.85", "1.0")]
+    stops = 0
+    for case in range(200):
+        lines = []
+        for _ in range(rng.randint(0, 6)):
+            line = rng.choice(base + ["", "   "])
+            if line and rng.random() < 0.3:
+                i = rng.randrange(len(line) + 3)
+                line = line[:i] + rng.choice(" \r\t,xE.") + line[i + 1:]
+            if rng.random() < 0.2:
+                line = line[:rng.randrange(len(line) + 1)]
+            lines.append(line + rng.choice(["", "", "\r", "  ", " junk"]))
+        content = "\n".join(lines) + rng.choice(["\n", "", "\r\n", "\n  "])
+        reach_file = tmp_path / f"case{case}.txt"
+        reach_file.write_bytes(content.encode())
+        done, expected = run_reachtab(reach_file, tmp_path / "by-reachtab.txt")
+        try:
+            reaches = reachtab.read_reaches(reach_file)
+        except reachtab.ReachLineError as e:
+            assert done.returncode != 0, content
+            stops += 1
+            # What comes before the line reachtab stops at is tabulated.
+            before = tmp_path / "before.txt"
+            before.write_bytes(b"".join(line + b"\n" for line in content.encode().split(b"\n")[:e.line - 1]))
+            reachtab.write_tables(tmp_path / "mine.txt", reachtab.read_reaches(before))
+        else:
+            assert done.returncode == 0, (content, done.stderr)
+            reachtab.write_tables(tmp_path / "mine.txt", reaches)
+        assert (tmp_path / "mine.txt").read_bytes() == expected, repr(content)
+    assert 20 < stops < 180
