@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -148,10 +149,17 @@ void in_parallel(std::size_t n, std::size_t piece, Body body) {
         return;
     }
     std::vector<std::thread> pool;
+    pool.reserve(threads);
     const std::size_t share = (n + threads - 1) / threads;
-    for (std::size_t t = 1; t < threads; ++t)
-        pool.emplace_back(body, std::min(n, t * share), std::min(n, (t + 1) * share));
+    std::size_t t = 1;
+    // A thread the system refuses leaves its piece, and those after it, to
+    // this one: no exception may leave a started thread behind.
+    try {
+        for (; t < threads; ++t) pool.emplace_back(body, std::min(n, t * share), std::min(n, (t + 1) * share));
+    } catch (const std::system_error&) {
+    }
     body(std::size_t{0}, std::min(n, share));
+    for (; t < threads; ++t) body(std::min(n, t * share), std::min(n, (t + 1) * share));
     for (std::thread& th : pool) th.join();
 }
 
