@@ -304,3 +304,36 @@ if [ "$splice_size" != 0 ] && [ -x "$reachtab_splice" ] && [ -x "$bench_run" ]; 
     rm -f "$model" "$model.old" "$filler" "$tables" "$reaches" timing.txt
     if [ "$splice_failed" = 0 ]; then echo "splice target met"; else echo "splice target missed"; fi
 fi
+
+# ---------------------------------------------------------------------------
+# The Python module on a file of PYTHON_SIZE reaches (default 1,000,000):
+# read_reaches on the file, tables() on the array it gives, and
+# write_tables, the best of RUNS each, against the targets of a second for
+# the first two. Runs when the module is built (build/python/reachtab),
+# with the interpreter it was built for.
+python_size=${PYTHON_SIZE:-1000000}
+python_exe=$(sed -n 's/^Python_EXECUTABLE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+if [ "$python_size" != 0 ] && [ -n "$python_exe" ] && ls "$build"/python/reachtab/_core*.so >/dev/null 2>&1; then
+    echo
+    echo "Python module on $python_size reaches ($python_exe, best of $runs)"
+    "$make_reaches" "$python_size" "$reaches"
+    PYTHONPATH=$build/python "$python_exe" - "$reaches" "$tables" "$runs" <<'PY'
+import sys, time
+import reachtab
+path, out, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+def best(f):
+    times = []
+    for _ in range(runs):
+        t0 = time.perf_counter(); value = f(); times.append(time.perf_counter() - t0)
+    return min(times), value
+t_read, reaches = best(lambda: reachtab.read_reaches(path))
+t_tables, _ = best(lambda: reachtab.tables(reaches))
+t_write, _ = best(lambda: reachtab.write_tables(out, reaches))
+n = len(reaches)
+print("%-28s %9s %12s  %s" % ("call", "seconds", "reaches/s", "target"))
+for name, t, target in (("read_reaches", t_read, 1.0), ("tables", t_tables, 1.0), ("write_tables", t_write, None)):
+    verdict = "" if target is None else ("<= %.0f s: %s" % (target, "ok" if t <= target else "MISSED"))
+    print("%-28s %9.3f %12.0f  %s" % (name, t, n / t, verdict))
+PY
+    rm -f "$tables" "$reaches"
+fi
