@@ -68,6 +68,7 @@ int check_reach_file(Check& c) {
         if (!stopped) {
             ++c.sum.tabulated;
             if (c.table_file != nullptr) compare_block(*c.table_file, table, c.d);
+            if (c.model_input != nullptr) compare_section_block(*c.model_input, table, c.d);
         }
         const bool asked = is_asked(c.charts, reach.RCH);
         if (!c.options.report.empty() && (asked || findings(c.d) > before))

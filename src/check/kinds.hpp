@@ -45,6 +45,10 @@ enum class Kind : int {
     TABLE_MISSING_BLOCKS,
     TABLE_EXTRA_BLOCKS,
     TABLE_CUT_BLOCK,
+    // A model input's FTABLES section against what the program writes.
+    SECTION_DIFFERS,
+    SECTION_MISSING_BLOCK,
+    SECTION_DAMAGED,
     // Not a kind: the number of kinds. New kinds go above it.
     COUNT,
 };
@@ -88,6 +92,12 @@ inline constexpr KindInfo KINDS[] = {
     {Kind::TABLE_MISSING_BLOCKS, "table-missing-blocks", Severity::ERROR, "blocks the table file lacks"},
     {Kind::TABLE_EXTRA_BLOCKS, "table-extra-blocks", Severity::ERROR, "lines after the last block"},
     {Kind::TABLE_CUT_BLOCK, "table-cut-block", Severity::ERROR, "a last block the table file ends inside"},
+    {Kind::SECTION_DIFFERS, "section-differs", Severity::ERROR,
+     "a block of the model input's FTABLES section that differs from what reachtab writes for its reach"},
+    {Kind::SECTION_MISSING_BLOCK, "section-missing-block", Severity::ERROR,
+     "a reach whose block the model input's FTABLES section lacks"},
+    {Kind::SECTION_DAMAGED, "section-damaged", Severity::ERROR,
+     "an FTABLES section reachtab-splice refuses: its blocks are not compared"},
 };
 
 inline constexpr int KIND_COUNT = static_cast<int>(Kind::COUNT);

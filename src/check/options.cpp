@@ -17,13 +17,14 @@ namespace reachtab::check {
 
 namespace {
 
-constexpr const char* USAGE = "Usage: reachtab-check [OPTION]... REACHFILE [TABLEFILE]\n";
+constexpr const char* USAGE = "Usage: reachtab-check [OPTION]... REACHFILE [TABLEFILE | MODELINPUT]\n";
 
 constexpr const char* HELP =
     "Checks a reach file as reachtab reads it: every line reachtab would stop at,\n"
     "values that ran together or make a table unsound, and the tables' fields that\n"
     "print as inf, nan or *. With TABLEFILE, also checks that it is exactly what\n"
-    "reachtab writes for REACHFILE.\n"
+    "reachtab writes for REACHFILE; with a model input (a file with an FTABLES\n"
+    "section), that each reach's block stands in the section as reachtab writes it.\n"
     "\n"
     "Findings go to standard output as FILE:LINE:COLUMN: error|warning: message [kind],\n"
     "in file order; a summary goes to standard error.\n"

@@ -470,7 +470,7 @@ TEST(ReachFileCheck, HelpAndVersion) {
     Scratch scratch;
     const CheckResult help = run_check(scratch, {"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: reachtab-check [OPTION]... REACHFILE [TABLEFILE]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: reachtab-check [OPTION]... REACHFILE [TABLEFILE | MODELINPUT]\n", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("--report=FILE"), std::string::npos);
     EXPECT_NE(help.out.find("  LENGTH   0.001 to 50 mi\n"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("  FALL     at most 500 ft per mi\n"), std::string::npos) << help.out;
