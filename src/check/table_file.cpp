@@ -137,6 +137,11 @@ int open_table_file(TableFile& t, const std::string& name) {
     return 0;
 }
 
+void close_table_file(TableFile& t) {
+    if (t.fd >= 0) ::close(t.fd);
+    t.fd = -1;
+}
+
 void compare_block(TableFile& t, const ReachTable& table, Diagnostics& d) {
     // The block exactly as reachtab's own writer lays it out.
     char expected[MAX_BLOCK_CHARS];
