@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "check/diagnostics.hpp"
-
 #ifndef REACHTAB_VERSION
 #define REACHTAB_VERSION "1.0"
 #endif
