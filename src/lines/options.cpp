@@ -50,6 +50,9 @@ constexpr const char* HELP =
     "                           that print as inf, nan or *, volume or discharge\n"
     "                           that does not grow), as reachtab-check does\n"
     "      --to-csv             read a reach file and write its values as CSV\n"
+    "      --limit=FIELD=LOW:HIGH\n"
+    "                           warn of FIELD outside LOW to HIGH in the lines\n"
+    "                           written, as reachtab-check does (defaults below)\n"
     "  -q, --quiet              print only the summary\n"
     "  -h, --help               show this help and exit\n"
     "  -V, --version            show the version and exit\n"
@@ -96,7 +99,7 @@ bool split_field(const char* arg, int& field, std::string& rest, std::string& un
 }  // namespace
 
 Parsed parse_options(int argc, char** argv, Options& o) {
-    enum { MAP = 256, SET, DECIMAL_COMMA, FULL_WIDTH, TO_CSV, CHECK_TABLES };
+    enum { MAP = 256, SET, DECIMAL_COMMA, FULL_WIDTH, TO_CSV, CHECK_TABLES, LIMIT };
     static const option LONG[] = {
         {"output", required_argument, nullptr, 'o'},
         {"map", required_argument, nullptr, MAP},
@@ -106,6 +109,7 @@ Parsed parse_options(int argc, char** argv, Options& o) {
         {"full-width", no_argument, nullptr, FULL_WIDTH},
         {"to-csv", no_argument, nullptr, TO_CSV},
         {"check-tables", no_argument, nullptr, CHECK_TABLES},
+        {"limit", required_argument, nullptr, LIMIT},
         {"quiet", no_argument, nullptr, 'q'},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
@@ -154,8 +158,18 @@ Parsed parse_options(int argc, char** argv, Options& o) {
             case FULL_WIDTH: o.full_width = true; break;
             case TO_CSV: o.to_csv = true; break;
             case CHECK_TABLES: o.check_tables = true; break;
+            case LIMIT:
+                if (const std::string wrong = check::parse_limit(optarg, o.limits); !wrong.empty())
+                    return usage_error(wrong);
+                break;
             case 'q': o.quiet = true; break;
-            case 'h': std::fputs(USAGE, stdout); std::fputc('\n', stdout); std::fputs(HELP, stdout); return Parsed::DONE;
+            case 'h':
+                std::fputs(USAGE, stdout);
+                std::fputc('\n', stdout);
+                std::fputs(HELP, stdout);
+                std::fputc('\n', stdout);
+                std::fputs(check::limits_help().c_str(), stdout);
+                return Parsed::DONE;
             case 'V': std::printf("reachtab-lines %s\n", REACHTAB_VERSION); return Parsed::DONE;
             default: {
                 const char* arg = optind > 0 && optind <= argc ? argv[optind - 1] : "?";

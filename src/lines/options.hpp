@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "check/limits.hpp"
 #include "reach/reach_reader.hpp"
 
 namespace reachtab::lines {
@@ -26,6 +27,7 @@ struct Options {
     bool full_width = false;  // values may fill their fields to the first column
     bool quiet = false;
     bool check_tables = false;  // also the findings of each reach's table
+    check::Limits limits = check::DEFAULT_LIMITS;  // plausible values, as --limit sets them
     FieldSource fields[REACH_FIELDS];
 };
 

@@ -233,7 +233,7 @@ bool check_written(const Options& o, Run& run, std::string_view line, const CsvR
     std::fill(std::begin(d.shown), std::end(d.shown), 0);
     const check::LineContext at{o.input, row.line, !run.any_reach && !run.stopped, !run.stopped};
     ReachRecord reach;
-    const check::LineKind kind = check::check_line(at, line, run.numbers, d, reach);
+    const check::LineKind kind = check::check_line(at, line, run.numbers, d, reach, o.limits);
     if (kind != check::LineKind::REACH || std::memcmp(&reach, &expected, sizeof reach) != 0) return false;
     {
         if (!run.stopped && step_after_read(0, reach, !run.any_reach) != RunStep::TABULATE) run.stopped = true;

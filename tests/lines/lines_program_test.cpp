@@ -125,6 +125,20 @@ TEST(Lines, TheCheckFindingsPointAtTheCells) {
     EXPECT_NE(quiet.err.find("flat-bed"), std::string::npos) << quiet.err;
 }
 
+// A length typed in feet is found at its cell, and --limit moves a range as
+// reachtab-check's does.
+TEST(Lines, ImplausibleValuesAndLimits) {
+    Scratch s;
+    s.write("t.csv", std::string(HEADER) + "1,1584.3,820,790,20,40,3,0.05,1,1\n");
+    const LinesRun r = run_lines(s, {"t.csv"});
+    EXPECT_EQ(r.status, 1) << describe(r);
+    EXPECT_NE(r.err.find("t.csv:2:3: warning: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("feet"), std::string::npos) << r.err;
+    const LinesRun wide = run_lines(s, {"--limit=LENGTH=0.001:2000", "--limit=FALL=:1000", "t.csv"});
+    EXPECT_EQ(wide.status, 0) << describe(wide);
+    EXPECT_EQ(run_lines(s, {"--limit=DEPTH=1:2", "t.csv"}).status, 2);
+}
+
 // With --check-tables, also the findings of the reach's table, at its row.
 TEST(Lines, CheckTablesGivesTheTableFindings) {
     Scratch s;
