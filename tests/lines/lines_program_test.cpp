@@ -402,7 +402,8 @@ TEST(RoundTrip, DecimalCommaAndSemicolons) {
 }
 
 // The worked example of the README: a GIS export in examples/ becomes a
-// reach file that reachtab runs and that has each inexact cell named.
+// reach file that reachtab runs and reachtab-check passes, with each inexact
+// cell named.
 TEST(Example, TheGisExportRunsThroughReachtab) {
     Scratch s;
     const std::string csv = std::string(REACHTAB_EXAMPLES) + "/gis_reaches.csv";
@@ -416,6 +417,8 @@ TEST(Example, TheGisExportRunsThroughReachtab) {
     EXPECT_EQ(read_reaches(reaches).size(), 5u);
     EXPECT_NE(r.err.find("gis_reaches.csv:3:25: warning: LENGTH: 3.7 km is 2.2990735 mi"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find(": error:"), std::string::npos) << r.err;
+    const e2e::ToolResult check = e2e::run_tool(REACHTAB_CHECK_BIN, s, {"reaches.txt"});
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
     const e2e::Result run = e2e::run_program(s, {.stdin_bytes = "reaches.txt\ntables.txt\n"});
     EXPECT_TRUE(run.ended_normally(0)) << e2e::describe(run);
     EXPECT_EQ(s.read("tables.txt").substr(0, e2e::WORKED_BLOCK.size()), e2e::WORKED_BLOCK);
