@@ -36,8 +36,17 @@ std::string_view trimmed(std::string_view s) {
 }
 
 float& real_field(ReachRecord& r, int k) {
-    float* fields[] = {&r.LENGTH, &r.ELUP, &r.ELDN, &r.W1, &r.W2, &r.BKFH, &r.SFP, &r.NCH, &r.NFP};
-    return *fields[k - 1];
+    switch (k) {
+        case 1: return r.LENGTH;
+        case 2: return r.ELUP;
+        case 3: return r.ELDN;
+        case 4: return r.W1;
+        case 5: return r.W2;
+        case 6: return r.BKFH;
+        case 7: return r.SFP;
+        case 8: return r.NCH;
+        default: return r.NFP;
+    }
 }
 
 float real_field(const ReachRecord& r, int k) { return real_field(const_cast<ReachRecord&>(r), k); }
@@ -93,20 +102,11 @@ bool read_number(std::string_view text, bool decimal_comma, double& value, std::
         return false;
     }
     // 1. Check the form, gathering the digits D of a plain decimal with k of
-    //    them behind the mark, and copy it in the form from_chars reads: no
-    //    "+" in front, "." as the decimal mark.
+    //    them behind the mark.
     const char mark = decimal_comma ? ',' : '.';
-    char buf[64];
-    if (t.size() >= sizeof buf) {
-        why = "is not a number";
-        return false;
-    }
-    std::size_t n = 0, i = 0;
+    std::size_t i = 0;
     const bool negative = t[0] == '-';
-    if (t[0] == '+' || t[0] == '-') {
-        if (negative) buf[n++] = '-';
-        ++i;
-    }
+    if (t[0] == '+' || t[0] == '-') ++i;
     int digits = 0, k = 0;
     std::uint64_t D = 0;
     bool point = false;
@@ -116,10 +116,8 @@ bool read_number(std::string_view text, bool decimal_comma, double& value, std::
             ++digits;
             D = D * 10 + static_cast<std::uint64_t>(c - '0');
             k += point ? 1 : 0;
-            buf[n++] = c;
         } else if (c == mark && !point) {
             point = true;
-            buf[n++] = '.';
         } else {
             break;
         }
@@ -127,14 +125,10 @@ bool read_number(std::string_view text, bool decimal_comma, double& value, std::
     bool exponent = false;
     if (digits > 0 && i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
         exponent = true;
-        buf[n++] = 'e';
         ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-            if (t[i] == '-') buf[n++] = '-';
-            ++i;
-        }
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
         int exponent_digits = 0;
-        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++exponent_digits) buf[n++] = t[i];
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) ++exponent_digits;
         if (exponent_digits == 0) digits = 0;
     }
     if (digits == 0 || i != t.size()) {
@@ -159,6 +153,16 @@ bool read_number(std::string_view text, bool decimal_comma, double& value, std::
         if (negative) value = -value;
         return true;
     }
+    //    Else from_chars on a copy in the form it reads: no "+" in front,
+    //    "." as the decimal mark, "e" for the exponent.
+    char buf[64];
+    if (t.size() >= sizeof buf) {
+        why = "is not a number";
+        return false;
+    }
+    std::size_t n = 0;
+    for (std::size_t j = t[0] == '+' ? 1 : 0; j < t.size(); ++j)
+        buf[n++] = t[j] == mark ? '.' : t[j] == 'E' ? 'e' : t[j];
     const auto r = std::from_chars(buf, buf + n, value);
     if (r.ec == std::errc::result_out_of_range) {
         why = "is beyond the range of a number";
