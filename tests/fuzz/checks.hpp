@@ -19,6 +19,9 @@ std::string check_answer(const std::uint8_t* data, std::size_t size);
 // The input picks a float's bits, an integer and the field shapes.
 std::string check_render(const std::uint8_t* data, std::size_t size);
 
+// The first byte picks the delimiter, the rest is a CSV table.
+std::string check_csv(const std::uint8_t* data, std::size_t size);
+
 // Bytes in a printable form for a fault description: printable ASCII as it
 // is, everything else as a \xNN escape, all in double quotes.
 inline std::string escaped(const std::string& bytes) {
