@@ -19,6 +19,22 @@ void say(Messages& m, Note note, std::string_view file, long line, int column, c
     if (!m.quiet) write(file, line, column, info(note).severity, message, info(note).name);
 }
 
+void say_into(std::string& out, Messages& m, Note note, std::string_view file, long line, int column,
+              const std::string& message) {
+    ++m.notes[static_cast<int>(note)];
+    if (m.quiet) return;
+    out.append(file);
+    out += ':';
+    out += std::to_string(line);
+    out += ':';
+    out += std::to_string(column);
+    out += info(note).severity == check::Severity::ERROR ? ": error: " : ": warning: ";
+    out += message;
+    out += " [";
+    out += info(note).name;
+    out += "]\n";
+}
+
 void say(Messages& m, const check::Finding& f, std::string_view file, long line, int column) {
     ++m.findings[check::index(f.kind)];
     if (!m.quiet) write(file, line, column, check::info(f.kind).severity, f.message, check::info(f.kind).name);

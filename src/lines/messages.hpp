@@ -20,6 +20,11 @@ struct Messages {
 // Counts a note and, unless quiet, writes it.
 void say(Messages& m, Note note, std::string_view file, long line, int column, const std::string& message);
 
+// Counts a note and, unless quiet, appends its line to `out` for writing
+// later.
+void say_into(std::string& out, Messages& m, Note note, std::string_view file, long line, int column,
+              const std::string& message);
+
 // Counts a finding of the check and, unless quiet, writes it at the place given.
 void say(Messages& m, const check::Finding& f, std::string_view file, long line, int column);
 

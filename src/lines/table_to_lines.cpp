@@ -6,6 +6,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -201,8 +206,8 @@ bool blank_row(const CsvRow& row) {
 }
 
 // Lays out one reach line: RCH right-justified in its five columns, each
-// real in its eight. Returns its length with the line end.
-int lay_out_line(const FieldText texts[REACH_FIELDS], char line[REACH_COLUMNS + 1]) {
+// real in its eight, and the line end.
+void lay_out_line(const FieldText texts[REACH_FIELDS], char line[REACH_COLUMNS + 1]) {
     std::memset(line, ' ', REACH_COLUMNS);
     int end = 0;
     for (int k = 0; k < REACH_FIELDS; ++k) {
@@ -210,7 +215,6 @@ int lay_out_line(const FieldText texts[REACH_FIELDS], char line[REACH_COLUMNS + 
         std::memcpy(line + end - texts[k].length, texts[k].text, static_cast<std::size_t>(texts[k].length));
     }
     line[REACH_COLUMNS] = '\n';
-    return REACH_COLUMNS + 1;
 }
 
 // The run's state of reachtab, line by line, as reachtab-check follows it.
@@ -221,41 +225,119 @@ struct Run {
     bool stopped = false;
 };
 
+// One row on its way from the table to the reach file: made by the reading
+// thread, written and checked by the writing one, in the table's order.
+struct RowOut {
+    long line = 0;  // the row's line in the table
+    bool bad = false;  // no reach line: an error was said
+    struct Place {
+        long line;
+        int column;
+    } places[REACH_FIELDS] = {};  // the cell each field came from
+    char text[REACH_COLUMNS + 1] = {};
+    ReachRecord expected;  // what the line must read back as
+    std::string notes;     // the row's messages, ready to write
+};
+
 // The findings reachtab-check gives a written line, each at the cell of the
-// field its column lies in.
-// Returns false when the line does not read back as `expected`, which the
-// shortest texts rule out.
-bool check_written(const Options& o, Run& run, std::string_view line, const CsvRow& row,
-                   const Source sources[REACH_FIELDS], const ReachRecord& expected, Messages& m) {
+// field its column lies in. Returns false when the line does not read back
+// as `expected`, which the shortest texts rule out.
+bool check_written(const Options& o, Run& run, const RowOut& row, Messages& m) {
     check::Diagnostics& d = run.scratch;
     d.kept.clear();
     std::fill(std::begin(d.count), std::end(d.count), 0);
     std::fill(std::begin(d.shown), std::end(d.shown), 0);
     const check::LineContext at{o.input, row.line, !run.any_reach && !run.stopped, !run.stopped};
     ReachRecord reach;
-    const check::LineKind kind = check::check_line(at, line, run.numbers, d, reach, o.limits);
-    if (kind != check::LineKind::REACH || std::memcmp(&reach, &expected, sizeof reach) != 0) return false;
-    {
-        if (!run.stopped && step_after_read(0, reach, !run.any_reach) != RunStep::TABULATE) run.stopped = true;
-        run.any_reach = true;
-        if (o.check_tables) check::check_table(compute_table(reach), {o.input, false, row.line, 1, true, reach.RCH}, d);
-    }
+    const check::LineKind kind =
+        check::check_line(at, std::string_view(row.text, REACH_COLUMNS), run.numbers, d, reach, o.limits);
+    if (kind != check::LineKind::REACH || std::memcmp(&reach, &row.expected, sizeof reach) != 0) return false;
+    if (!run.stopped && step_after_read(0, reach, !run.any_reach) != RunStep::TABULATE) run.stopped = true;
+    run.any_reach = true;
+    if (o.check_tables) check::check_table(compute_table(reach), {o.input, false, row.line, 1, true, reach.RCH}, d);
     if (m.quiet) {
         // Only counted: no message is built.
         for (int k = 0; k < check::KIND_COUNT; ++k) m.findings[k] += d.count[k];
         return true;
     }
     for (const check::Finding& f : d.kept) {
-        const Source& s = sources[field_at(f.column)];
-        if (s.cell >= 0) {
-            const Cell& c = row.cells[static_cast<std::size_t>(s.cell)];
-            say(m, f, o.input, c.line, c.column);
-        } else {
-            say(m, f, o.input, row.line, 1);
-        }
+        const RowOut::Place& p = row.places[field_at(f.column)];
+        say(m, f, o.input, p.line, p.column);
     }
     return true;
 }
+
+// Batches of rows from the reading thread to the writing one, at most a few
+// at a time, so that memory stays the same whatever the table's length.
+class RowQueue {
+public:
+    static constexpr std::size_t ROWS = 2048;  // rows a batch holds
+    static constexpr std::size_t DEPTH = 4;    // batches waiting, at most
+
+    void push(std::vector<RowOut>&& batch) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [&] { return full_.size() < DEPTH; });
+        full_.push_back(std::move(batch));
+        ready_.notify_one();
+    }
+    // False once the last batch was taken and the reader is done.
+    bool pop(std::vector<RowOut>& batch) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [&] { return !full_.empty() || done_; });
+        if (full_.empty()) return false;
+        batch = std::move(full_.front());
+        full_.pop_front();
+        room_.notify_one();
+        return true;
+    }
+    void finish() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_ = true;
+        ready_.notify_one();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ready_, room_;
+    std::deque<std::vector<RowOut>> full_;
+    bool done_ = false;
+};
+
+// The writing thread's part: each row's messages, then its line into the
+// output while no row before it failed, then the check's findings.
+struct Writer {
+    const Options& o;
+    RowQueue& queue;
+    std::FILE* out;
+    Messages m;  // the findings of the check
+    Run run;
+    bool bad_seen = false;
+    bool internal_fault = false;
+
+    void operator()() {
+        std::vector<RowOut> batch;
+        while (queue.pop(batch)) {
+            for (const RowOut& row : batch) {
+                if (!m.quiet && !row.notes.empty()) std::fputs(row.notes.c_str(), stderr);
+                if (row.bad) {
+                    bad_seen = true;
+                    continue;
+                }
+                if (internal_fault) continue;
+                if (!bad_seen) std::fwrite(row.text, 1, REACH_COLUMNS + 1, out);
+                // What the line reads back as is what was asked for, or what
+                // the warnings said would be written instead: reachtab's
+                // reader says so.
+                if (!check_written(o, run, row, m)) {
+                    std::fprintf(stderr, "%s:%ld:1: error: internal: the line made of this row does not read back "
+                                 "as its values: \"%.*s\"; nothing written\n",
+                                 o.input.c_str(), row.line, static_cast<int>(REACH_COLUMNS), row.text);
+                    internal_fault = true;
+                }
+            }
+        }
+    }
+};
 
 }  // namespace
 
@@ -285,17 +367,26 @@ int table_to_lines(const Options& o) {
 
     OutputFile out;
     if (!start_output(o, out)) return NOTHING_WRITTEN;
-    Run run;
-    run.scratch.quiet = true;
-    run.scratch.keep_per_kind = o.quiet ? 0 : LONG_MAX;
+    // Two threads: this one reads the table and makes the lines, the other
+    // writes them and checks them, in the table's order.
+    RowQueue queue;
+    Writer writer{o, queue, out.f, {}, {}, false, false};
+    writer.m.quiet = o.quiet;
+    writer.run.scratch.quiet = true;
+    writer.run.scratch.keep_per_kind = o.quiet ? 0 : LONG_MAX;
+    std::thread writing(std::ref(writer));
     long rows = 0, bad_rows = 0;
+    std::vector<RowOut> batch;
+    batch.reserve(RowQueue::ROWS);
     while (csv.next(row)) {
         if (blank_row(row)) continue;
         ++rows;
-        bool bad = false;
+        batch.emplace_back();
+        RowOut& out_row = batch.back();
+        out_row.line = row.line;
         auto row_error = [&](Note note, long line, int column, const std::string& message) {
-            say(m, note, o.input, line, column, message);
-            bad = true;
+            say_into(out_row.notes, m, note, o.input, line, column, message);
+            out_row.bad = true;
         };
         if (!row.error.empty()) {
             row_error(Note::CSV_SYNTAX, row.error_line, row.error_column, row.error);
@@ -310,14 +401,16 @@ int table_to_lines(const Options& o) {
         }
         ReachRecord r;
         FieldText texts[REACH_FIELDS];
-        for (int k = 0; k < REACH_FIELDS && !bad; ++k) {
+        for (int k = 0; k < REACH_FIELDS && !out_row.bad; ++k) {
             const Source& s = sources[k];
             const char* name = REACH_FIELD_NAMES[k];
             if (s.cell < 0) {
+                out_row.places[k] = {row.line, 1};
                 if (k == 0) r.RCH = s.RCH;
                 else real_field(r, k) = s.value;
             } else {
                 const Cell& c = row.cells[static_cast<std::size_t>(s.cell)];
+                out_row.places[k] = {c.line, c.column};
                 std::string why;
                 Note note;
                 if (!field_value(k, c.text, *s.unit, o.decimal_comma, o.full_width, r, why, note)) {
@@ -339,8 +432,6 @@ int table_to_lines(const Options& o) {
             }
             // No text of the room reads back as the value: the nearest value
             // that has one is written, and said.
-            const long line = s.cell >= 0 ? row.cells[static_cast<std::size_t>(s.cell)].line : row.line;
-            const int column = s.cell >= 0 ? row.cells[static_cast<std::size_t>(s.cell)].column : 1;
             const Unit* own = nullptr;
             units(quantity(k), own);
             std::string asked;
@@ -355,25 +446,29 @@ int table_to_lines(const Options& o) {
             const std::string read = exact_text(texts[k].written);
             if (read != texts[k].view()) message += ", read as " + read;
             message += ", the nearest value that fits";
-            say(m, Note::INEXACT, o.input, line, column, message);
+            say_into(out_row.notes, m, Note::INEXACT, o.input, out_row.places[k].line, out_row.places[k].column, message);
         }
-        if (bad) {
+        if (out_row.bad) {
             ++bad_rows;
-            continue;
+        } else {
+            lay_out_line(texts, out_row.text);
+            out_row.expected = r;
+            for (int k = 1; k < REACH_FIELDS; ++k) real_field(out_row.expected, k) = texts[k].written;
         }
-        char line[REACH_COLUMNS + 1];
-        const int n = lay_out_line(texts, line);
-        if (bad_rows == 0) std::fwrite(line, 1, static_cast<std::size_t>(n), out.f);
-        // What the line reads back as is what was asked for, or what the
-        // warnings said would be written instead: reachtab's reader says so.
-        ReachRecord written = r;
-        for (int k = 1; k < REACH_FIELDS; ++k) real_field(written, k) = texts[k].written;
-        if (!check_written(o, run, std::string_view(line, REACH_COLUMNS), row, sources, written, m)) {
-            std::fprintf(stderr, "%s:%ld:1: error: internal: the line made of this row does not read back as its "
-                         "values: \"%.*s\"; nothing written\n", o.input.c_str(), row.line, static_cast<int>(REACH_COLUMNS), line);
-            discard_output(out);
-            return NOTHING_WRITTEN;
+        if (batch.size() == RowQueue::ROWS) {
+            queue.push(std::move(batch));
+            batch = {};
+            batch.reserve(RowQueue::ROWS);
         }
+    }
+    if (!batch.empty()) queue.push(std::move(batch));
+    queue.finish();
+    writing.join();
+    for (int k = 0; k < check::KIND_COUNT; ++k) m.findings[k] += writer.m.findings[k];
+    if (writer.internal_fault) {
+        ::close(fd);
+        discard_output(out);
+        return NOTHING_WRITTEN;
     }
     ::close(fd);
     const char* to = o.output.empty() ? "standard output" : o.output.c_str();
