@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/line_split.hpp"
 #include "runtime/unit_table.hpp"
 #include "runtime/units.hpp"
 
@@ -28,43 +29,23 @@ int refill(Unit& u) {
 
 int read_line(int unit, char* line, int max_chars, int& length) {
     Unit& u = units[unit];
-    const std::size_t keep = static_cast<std::size_t>(max_chars);
-    std::size_t stored = 0;
-    std::size_t total = 0;  // characters of the line so far, kept or not
-    int marks = 0;           // characters other than blanks, counted up to two
-    char last_char = '\0';   // of the line so far
+    LineSplit split{line, static_cast<std::size_t>(max_chars)};
     for (;;) {
         if (u.in_pos == u.in_len) {
             if (u.eof) break;
             if (int err = refill(u)) return err;
             if (u.eof) break;
         }
-        const char* p = u.in + u.in_pos;
-        std::size_t avail = u.in_len - u.in_pos;
-        const char* nl = static_cast<const char*>(std::memchr(p, '\n', avail));
-        std::size_t take = nl != nullptr ? static_cast<std::size_t>(nl - p) : avail;
-        if (stored < keep) {
-            std::size_t k = take < keep - stored ? take : keep - stored;
-            std::memcpy(line + stored, p, k);
-            stored += k;
-        }
-        for (std::size_t i = 0; i < take && marks < 2; ++i) marks += p[i] != ' ';
-        if (take > 0) last_char = p[take - 1];
-        total += take;
-        u.in_pos += take;
-        if (nl != nullptr) {
-            ++u.in_pos;
-            if (stored == total && stored > 0 && line[stored - 1] == '\r') --stored;
-            length = static_cast<int>(stored);
+        bool ended = false;
+        u.in_pos += take_piece(split, u.in + u.in_pos, u.in_len - u.in_pos, ended);
+        if (ended) {
+            length = static_cast<int>(line_length(split));
             return 0;
         }
     }
-    // The end of the file: a last piece without a line end is a line when it
-    // holds more than blanks, a carriage return at its very end being the
-    // remains of a line end.
-    if (marks <= (last_char == '\r' ? 1 : 0)) return END_OF_FILE;
-    if (stored == total && stored > 0 && line[stored - 1] == '\r') --stored;
-    length = static_cast<int>(stored);
+    std::size_t n = 0;
+    if (!last_line(split, n)) return END_OF_FILE;
+    length = static_cast<int>(n);
     return 0;
 }
 

@@ -80,7 +80,8 @@ void flush_unit(int unit);
 // Input: the next line of the unit, without its line end ("\n" or "\r\n").
 // At most `max_chars` characters are kept in `line`; the rest of the line is
 // skipped. A last line without a line end counts when it holds something
-// other than blanks. Returns 0, or END_OF_FILE when no line is left.
+// other than blanks (the rule in runtime/line_split.hpp). Returns 0, or
+// END_OF_FILE when no line is left.
 int read_line(int unit, char* line, int max_chars, int& length);
 
 // Input, one character at a time; END_OF_FILE at the end. `unget` gives back
