@@ -34,6 +34,7 @@
 #include "check/diagnostics.hpp"
 #include "check/line_check.hpp"
 #include "columns.hpp"
+#include "common/finding_line.hpp"
 #include "common/types.hpp"
 #include "companions.hpp"
 #include "driver/run.hpp"
@@ -279,5 +280,14 @@ PYBIND11_MODULE(_core, m) {
     m.def("block", &python::block, py::arg("RCH"), py::arg("rows"));
     m.def("write_tables", &write_tables, py::arg("path"), py::arg("RCH"), py::arg("reals"), py::arg("tables"));
     m.def("check", &python::check, py::arg("path"), py::arg("table_path"), py::arg("keep_per_kind"));
+    m.def(
+        "finding_line",
+        [](const std::string& file, long line, int column, const std::string& severity, const std::string& message,
+           const std::string& kind) {
+            if (severity != "error" && severity != "warning")
+                throw py::value_error("a finding's severity is error or warning, not " + severity);
+            return finding_line(file, line, column, severity == "error", message, kind);
+        },
+        py::arg("file"), py::arg("line"), py::arg("column"), py::arg("severity"), py::arg("message"), py::arg("kind"));
     bind_companions(m);
 }

@@ -74,8 +74,7 @@ BadLine describe_bad_line(std::string_view shown, long number, std::string_view 
     for (const check::Finding& f : d.kept)
         if (f.kind == check::Kind::BAD_CHARACTER) {
             bad.column = f.column;
-            bad.message = check::format("%.*s:%ld:%d: error: %s [%s]", static_cast<int>(shown.size()), shown.data(),
-                                        number, f.column, f.message.c_str(), check::info(f.kind).name);
+            bad.message = check::line_of(f, shown);
         }
     return bad;
 }

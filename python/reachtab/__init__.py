@@ -247,7 +247,8 @@ class Finding(_NamedTuple):
     message: str
 
     def __str__(self):
-        return f"{self.file}:{self.line}:{self.column}: {self.severity}: {self.message} [{self.kind}]"
+        # The tools' own line for it: FILE:LINE:COLUMN: severity: message [kind].
+        return _core.finding_line(_os.fspath(self.file), self.line, self.column, self.severity, self.message, self.kind)
 
 
 class CheckSummary(_NamedTuple):

@@ -59,6 +59,9 @@ void note(Diagnostics& d, Kind kind, const Place& at, Message message) {
         ++d.count[index(kind)];
 }
 
+// The line a kept finding is shown with, in `file` (common/finding_line.hpp).
+std::string line_of(const Finding& f, std::string_view file);
+
 long errors(const Diagnostics& d);
 long warnings(const Diagnostics& d);
 long findings(const Diagnostics& d);

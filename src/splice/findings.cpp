@@ -4,11 +4,12 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "common/finding_line.hpp"
+
 namespace reachtab::splice {
 
 std::string describe(const Finding& f) {
-    return format("%s:%ld:%d: %s: %s [%s]", f.file.c_str(), f.line, f.column,
-                  is_error(f) ? "error" : "warning", f.message.c_str(), KINDS[f.kind].name);
+    return finding_line(f.file, f.line, f.column, is_error(f), f.message, KINDS[f.kind].name);
 }
 
 std::string format(const char* fmt, ...) {
