@@ -26,21 +26,17 @@ int LineReader::refill() {
 }
 
 int LineReader::next(char* line, std::size_t keep, std::size_t& length) {
-    rt::LineSplit split{line, keep};
-    for (;;) {
+    rt::LineSplit split = rt::start_line(line, keep);
+    bool ended = false;
+    while (!ended) {
         if (pos_ == len_) {
             if (eof_) break;
             if (int err = refill()) return err;
             if (eof_) break;
         }
-        bool ended = false;
         pos_ += rt::take_piece(split, buf_ + pos_, len_ - pos_, ended);
-        if (ended) {
-            length = rt::line_length(split);
-            return 0;
-        }
     }
-    return rt::last_line(split, length) ? 0 : rt::END_OF_FILE;
+    return rt::end_line(split, ended, length) ? 0 : rt::END_OF_FILE;
 }
 
 int open_for_reading(const std::string& path, int& fd) {

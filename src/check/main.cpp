@@ -98,15 +98,16 @@ int run(int argc, char** argv) {
     static TableFile table_file;  // a large buffer: kept off the stack
     static ModelInput model_input;
     if (!o.table_file.empty()) {
+        // Refused at open as the reach file is: a folder, a file that is not there.
+        if (int err = open_table_file(table_file, o.table_file)) return trouble("cannot open", o.table_file, err);
         // A file with an FTABLES section is a model input, else a table file.
         bool is_model_input = false;
         if (int err = open_model_input(model_input, o.table_file, is_model_input, c.d))
             return trouble("cannot read", o.table_file, err);
         if (is_model_input) {
+            close_table_file(table_file);
             c.model_input = &model_input;
         } else {
-            if (int err = open_table_file(table_file, o.table_file))
-                return trouble("cannot open", o.table_file, err);
             c.table_file = &table_file;
         }
     }

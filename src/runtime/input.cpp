@@ -27,24 +27,24 @@ int refill(Unit& u) {
 
 }  // namespace
 
-int read_line(int unit, char* line, int max_chars, int& length) {
+int read_line(int unit, char* line, int max_chars, int& length, LineScan* scan) {
     Unit& u = units[unit];
-    LineSplit split{line, static_cast<std::size_t>(max_chars)};
-    for (;;) {
+    LineSplit split = start_line(line, static_cast<std::size_t>(max_chars), scan);
+    bool ended = false;
+    while (!ended) {
         if (u.in_pos == u.in_len) {
             if (u.eof) break;
             if (int err = refill(u)) return err;
             if (u.eof) break;
+            if (scan != nullptr) {
+                scan->bytes += u.in_len;
+                if (scan->on_bytes != nullptr) scan->on_bytes(scan->context, scan->bytes);
+            }
         }
-        bool ended = false;
         u.in_pos += take_piece(split, u.in + u.in_pos, u.in_len - u.in_pos, ended);
-        if (ended) {
-            length = static_cast<int>(line_length(split));
-            return 0;
-        }
     }
     std::size_t n = 0;
-    if (!last_line(split, n)) return END_OF_FILE;
+    if (!end_line(split, ended, n)) return END_OF_FILE;
     length = static_cast<int>(n);
     return 0;
 }

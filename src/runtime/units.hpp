@@ -12,9 +12,12 @@
 // report in report.cpp; what a signal does to the units in signals.hpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "runtime/line_split.hpp"
 
 namespace reachtab::rt {
 
@@ -81,8 +84,9 @@ void flush_unit(int unit);
 // At most `max_chars` characters are kept in `line`; the rest of the line is
 // skipped. A last line without a line end counts when it holds something
 // other than blanks (the rule in runtime/line_split.hpp). Returns 0, or
-// END_OF_FILE when no line is left.
-int read_line(int unit, char* line, int max_chars, int& length);
+// END_OF_FILE when no line is left. With `scan`, also tells the whole
+// line's length and where text stands in it.
+int read_line(int unit, char* line, int max_chars, int& length, LineScan* scan = nullptr);
 
 // Input, one character at a time; END_OF_FILE at the end. `unget` gives back
 // the last character read.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,58 +19,83 @@ namespace {
 
 constexpr int LINES = 4;
 
-std::vector<std::string> by_read_line(const std::string& input, int keep) {
+// Each line as kept, with what the scan tells of the whole of it: its
+// length and where text stands from column 3 on.
+struct Cut {
+    std::string kept;
+    std::size_t length, text_at;
+    bool operator==(const Cut&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Cut& c) {
+    return os << "{\"" << c.kept << "\", " << c.length << ", " << static_cast<long>(c.text_at) << "}";
+}
+
+LineScan scan_from_column_3() {
+    LineScan scan;
+    scan.from = 2;
+    return scan;
+}
+
+std::vector<Cut> by_read_line(const std::string& input, int keep) {
     const support::TempFile file(input);
     EXPECT_EQ(open_old(LINES, file.path()), 0);
-    std::vector<std::string> got;
+    std::vector<Cut> got;
     std::string line(static_cast<std::size_t>(keep), '\0');
     int length = 0;
-    while (read_line(LINES, line.data(), keep, length) == 0) got.push_back(line.substr(0, static_cast<std::size_t>(length)));
+    LineScan scan = scan_from_column_3();
+    while (read_line(LINES, line.data(), keep, length, &scan) == 0)
+        got.push_back({line.substr(0, static_cast<std::size_t>(length)), scan.length, scan.text_at});
     close_unit(LINES);
+    EXPECT_EQ(scan.bytes, input.size());
     return got;
 }
 
-std::vector<std::string> by_pieces(const std::string& input, std::size_t keep, std::size_t piece) {
-    std::vector<std::string> got;
+std::vector<Cut> by_pieces(const std::string& input, std::size_t keep, std::size_t piece) {
+    std::vector<Cut> got;
     std::string line(keep, '\0');
-    LineSplit split{line.data(), keep};
+    LineScan scan = scan_from_column_3();
+    LineSplit split = start_line(line.data(), keep, &scan);
+    std::size_t n = 0;
     for (std::size_t at = 0; at < input.size(); at += piece) {
         const std::size_t end = std::min(input.size(), at + piece);
         for (std::size_t p = at; p < end;) {
             bool ended = false;
             p += take_piece(split, input.data() + p, end - p, ended);
             if (ended) {
-                got.push_back(line.substr(0, line_length(split)));
-                split = LineSplit{line.data(), keep};
+                EXPECT_TRUE(end_line(split, true, n));
+                got.push_back({line.substr(0, n), scan.length, scan.text_at});
+                split = start_line(line.data(), keep, &scan);
             }
         }
     }
-    std::size_t n = 0;
-    if (last_line(split, n)) got.push_back(line.substr(0, n));
+    if (end_line(split, false, n)) got.push_back({line.substr(0, n), scan.length, scan.text_at});
     return got;
 }
+
+constexpr std::size_t NO = LineScan::NO_TEXT;
 
 struct Case {
     const char* what;
     std::string input;
     int keep;
-    std::vector<std::string> lines;
+    std::vector<Cut> lines;
 };
 
 TEST(LineSplit, ReadLineAndPiecesOfEverySizeCutTheSameLines) {
     const std::vector<Case> cases = {
-        {"LF and CR LF", "ab\r\ncd\nef\r\n", 10, {"ab", "cd", "ef"}},
-        {"empty lines count", "\n\r\n\nx\n", 10, {"", "", "", "x"}},
-        {"a last line without a line end", "ab\ncd", 10, {"ab", "cd"}},
-        {"a last piece of blanks is no line", "ab\n   ", 10, {"ab"}},
-        {"a last carriage return alone is no line", "ab\n\r", 10, {"ab"}},
-        {"a last line's carriage return goes", "ab\nc\r", 10, {"ab", "c"}},
-        {"one mark and a carriage return is a line", "ab\n x \r", 10, {"ab", " x "}},
-        {"a carriage return inside a line stays", "a\rb\n", 10, {"a\rb"}},
-        {"cut to the room kept", "abcdef\nxy\n", 4, {"abcd", "xy"}},
-        {"a carriage return past the cut leaves the line", "abcd\r\n", 4, {"abcd"}},
-        {"a carriage return at the cut stays when more was cut off", "abc\rx\n", 4, {"abc\r"}},
-        {"a carriage return filling the room goes", "abc\r\n", 4, {"abc"}},
+        {"LF and CR LF", "ab\r\ncd\nef x\r\n", 10, {{"ab", 2, NO}, {"cd", 2, NO}, {"ef x", 4, 3}}},
+        {"empty lines count", "\n\r\n\nx\n", 10, {{"", 0, NO}, {"", 0, NO}, {"", 0, NO}, {"x", 1, NO}}},
+        {"a last line without a line end", "ab\ncd", 10, {{"ab", 2, NO}, {"cd", 2, NO}}},
+        {"a last piece of blanks is no line", "ab\n   ", 10, {{"ab", 2, NO}}},
+        {"a last carriage return alone is no line", "ab\n\r", 10, {{"ab", 2, NO}}},
+        {"a last line's carriage return goes", "ab\nc  \r", 10, {{"ab", 2, NO}, {"c  ", 3, NO}}},
+        {"one mark and a carriage return is a line", "ab\n x \r", 10, {{"ab", 2, NO}, {" x ", 3, NO}}},
+        {"a carriage return inside a line stays", "a\rb\n", 10, {{"a\rb", 3, 2}}},
+        {"cut to the room kept, text found past it", "abcdef   g\nxy\n", 4, {{"abcd", 10, 2}, {"xy", 2, NO}}},
+        {"a carriage return past the cut leaves the line", "abcd\r\n", 4, {{"abcd", 4, 2}}},
+        {"a carriage return at the cut stays when more was cut off", "abc\rx\n", 4, {{"abc\r", 5, 2}}},
+        {"a carriage return filling the room goes", "abc\r\n", 4, {{"abc", 3, 2}}},
         {"no input, no line", "", 10, {}},
     };
     for (const Case& c : cases) {
@@ -83,7 +110,8 @@ TEST(LineSplit, ALineEndAcrossTheUnitsBufferIsOneLineEnd) {
     // of the next; and a long line running over the boundary, cut.
     std::string input(IN_CAPACITY - 3, 'a');
     input += "\nb\r\nc" + std::string(200, 'd') + "\n";
-    const std::vector<std::string> expected = {std::string(78, 'a'), "b", "c" + std::string(77, 'd')};
+    const std::vector<Cut> expected = {
+        {std::string(78, 'a'), IN_CAPACITY - 3, 2}, {"b", 1, NO}, {"c" + std::string(77, 'd'), 201, 2}};
     EXPECT_EQ(by_read_line(input, 78), expected);
 }
 
