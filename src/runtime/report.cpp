@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/signals.hpp"
+#include "runtime/unit_file.hpp"
 #include "runtime/unit_table.hpp"
 #include "runtime/units.hpp"
 

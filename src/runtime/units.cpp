@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "runtime/signals.hpp"
+#include "runtime/unit_file.hpp"
 #include "runtime/unit_table.hpp"
 
 namespace reachtab::rt {
