@@ -59,12 +59,10 @@ void slope_root(benchmark::State& state) {
 }
 
 float library_root(float x) { return library_power(x, 0.5f); }
-float table_root(float x) { return power(x, 0.5f); }
 
 BENCHMARK(radius_power<library_power>)->Name("power_0.667/library");
 BENCHMARK(radius_power<power>)->Name("power_0.667/table");
 BENCHMARK(slope_root<library_root>)->Name("power_0.5/library");
-BENCHMARK(slope_root<table_root>)->Name("power_0.5/table");
 BENCHMARK(slope_root<root>)->Name("power_0.5/root");
 
 }  // namespace

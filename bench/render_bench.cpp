@@ -2,7 +2,7 @@
 // made for the field's shape against the "%#.*f" one they replace, over a
 // fixed set of table-like values; and the rendering stage of a run: one
 // reach's block and echo line through units, as the program writes them and
-// through the runtime's interpreting write_record.
+// through the plain writer that interprets the format at run time.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -16,11 +16,11 @@
 #include "common/types.hpp"
 #include "driver/echo.hpp"
 #include "hydraulics/hydraulics.hpp"
-#include "runtime/formatted.hpp"
 #include "runtime/render.hpp"
 #include "runtime/render_fixed.hpp"
 #include "runtime/render_reference.hpp"
 #include "runtime/units.hpp"
+#include "support/interpreted_record.hpp"
 #include "table/table_writer.hpp"
 
 namespace {
@@ -162,7 +162,7 @@ void BM_Stage_BlockEcho(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         const Reach& r = all[i];
-        reachtab::echo_reach(ECHO_UNIT, r.record);
+        reachtab::echo_reach(r.record, ECHO_UNIT);
         reachtab::write_reach_block(TABLE_UNIT, r.table);
         i = (i + 1) & (REACHES - 1);
     }
@@ -170,13 +170,13 @@ void BM_Stage_BlockEcho(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-// The same lines through the runtime's write_record, which interprets the
+// The same lines through the plain writer, which interprets the
 // compiled format at run time and renders every field with render_real: the
 // way they were written before the layouts were made per format.
 void interpreted_block_echo(benchmark::State& state) {
     using namespace reachtab;
-    using rt::int_value;
-    using rt::real_value;
+    using support::int_value;
+    using support::real_value;
     static constexpr rt::Format OPENING = rt::compile_format(formats::BLOCK_OPENING);
     static constexpr rt::Format COUNTS_CAPTION = rt::compile_format(formats::COUNTS_CAPTION);
     static constexpr rt::Format COUNTS = rt::compile_format(formats::COUNTS);
@@ -192,21 +192,21 @@ void interpreted_block_echo(benchmark::State& state) {
     for (auto _ : state) {
         const ReachRecord& x = all[i].record;
         const ReachTable& t = all[i].table;
-        rt::write_record(ECHO_UNIT, ECHO,
-                         {int_value(x.RCH), real_value(x.LENGTH), real_value(x.ELUP), real_value(x.ELDN),
-                          real_value(x.W1), real_value(x.W2), real_value(x.BKFH), real_value(x.SFP),
-                          real_value(x.NCH), real_value(x.NFP)});
-        rt::write_record(TABLE_UNIT, OPENING, {int_value(t.RCH)});
-        rt::write_record(TABLE_UNIT, COUNTS_CAPTION, {});
-        rt::write_record(TABLE_UNIT, COUNTS, {int_value(NROWS)});
-        rt::write_record(TABLE_UNIT, COLUMN_CAPTIONS, {});
-        rt::write_record(TABLE_UNIT, COLUMN_UNITS, {});
-        rt::write_record(TABLE_UNIT, ZERO_ROW, {});
+        support::write_interpreted(ECHO_UNIT, ECHO,
+                                   {int_value(x.RCH), real_value(x.LENGTH), real_value(x.ELUP),
+                                    real_value(x.ELDN), real_value(x.W1), real_value(x.W2), real_value(x.BKFH),
+                                    real_value(x.SFP), real_value(x.NCH), real_value(x.NFP)});
+        support::write_interpreted(TABLE_UNIT, OPENING, {int_value(t.RCH)});
+        support::write_interpreted(TABLE_UNIT, COUNTS_CAPTION, {});
+        support::write_interpreted(TABLE_UNIT, COUNTS, {int_value(NROWS)});
+        support::write_interpreted(TABLE_UNIT, COLUMN_CAPTIONS, {});
+        support::write_interpreted(TABLE_UNIT, COLUMN_UNITS, {});
+        support::write_interpreted(TABLE_UNIT, ZERO_ROW, {});
         for (const TableRow& row : t.rows)
-            rt::write_record(TABLE_UNIT, ROW,
-                             {real_value(row.DEPTH), real_value(row.AREA), real_value(row.VOLUME),
-                              real_value(row.DISCH), real_value(row.FLO_THRU)});
-        rt::write_record(TABLE_UNIT, CLOSING, {int_value(t.RCH)});
+            support::write_interpreted(TABLE_UNIT, ROW,
+                                       {real_value(row.DEPTH), real_value(row.AREA), real_value(row.VOLUME),
+                                        real_value(row.DISCH), real_value(row.FLO_THRU)});
+        support::write_interpreted(TABLE_UNIT, CLOSING, {int_value(t.RCH)});
         rt::end_group(TABLE_UNIT);
         i = (i + 1) & (REACHES - 1);
     }

@@ -1,5 +1,6 @@
 // A power of floats, x^y, to the float the library's double power rounds to,
-// for the exponents the rows use; any other exponent goes to the library.
+// for the exponent of the hydraulic radius; any other exponent goes to the
+// library (the slope's 0.5 is root's square root).
 //
 // With x = 2^e × m and m = c × (1 + r), c near m, x^y = 2^(y e) × c^y ×
 // (1 + r)^y. The first two come from tables of the exponent, worked out in
@@ -9,7 +10,7 @@
 // same float unless a float rounding midpoint lies between them; when ours
 // lies within GUARD double ulps of one, the library settles the float.
 // tests/hydraulics/power_exhaustive checks every non-negative float against
-// the library for both exponents.
+// the library.
 #include "hydraulics/power.hpp"
 
 #include <array>
@@ -69,7 +70,6 @@ Tables tables_of(float y) {
 }
 
 const Tables RADIUS = tables_of(0.667f);  // the hydraulic radius's exponent
-const Tables HALF = tables_of(0.5f);      // the slope's, for the root's proof
 
 // x^y for a positive normal float x, before the midpoint check.
 double table_power(std::uint32_t bits, const Tables& t) {
@@ -95,14 +95,13 @@ double table_power(std::uint32_t bits, const Tables& t) {
 }
 
 float power(float x, float y) {
-    // 1. Exponents with tables, and positive normal x only: zero, subnormals,
-    //    infinities, NaNs and every value with its sign bit set go to the
-    //    library.
-    const Tables* const t = y == RADIUS.Y ? &RADIUS : y == HALF.Y ? &HALF : nullptr;
+    // 1. The exponent with tables, and positive normal x only: zero,
+    //    subnormals, infinities, NaNs and every value with its sign bit set
+    //    go to the library.
     const auto bits = std::bit_cast<std::uint32_t>(x);
-    if (t == nullptr || bits - 0x00800000u >= 0x7f000000u) return library_power(x, y);
+    if (y != RADIUS.Y || bits - 0x00800000u >= 0x7f000000u) return library_power(x, y);
     // 2. The table's power; with 0 < y <= 1 it lies within a float's normal range.
-    const double result = table_power(bits, *t);
+    const double result = table_power(bits, RADIUS);
     // 3. Near a float rounding midpoint, ours and the library's may round
     //    apart: the library decides.
     const std::uint64_t low = std::bit_cast<std::uint64_t>(result) & LOW_MASK;

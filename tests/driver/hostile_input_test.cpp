@@ -154,7 +154,7 @@ constexpr int SCRATCH_UNIT = 7;
 
 std::string echoes_of(const std::vector<ReachRecord>& reaches) {
     return support::through_unit(SCRATCH_UNIT, [&](int unit) {
-        for (const ReachRecord& r : reaches) echo_reach(unit, r);
+        for (const ReachRecord& r : reaches) echo_reach(r, unit);
     });
 }
 

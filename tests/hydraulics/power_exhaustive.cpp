@@ -1,5 +1,5 @@
 // Every non-negative float against the library's power, for both exponents
-// the rows use: the table-driven power of 0.667 and of 0.5, and the root.
+// the rows use: the table-driven power of 0.667 and the root for 0.5.
 //
 //   power_exhaustive [FIRST LAST [THREADS]]
 //
@@ -48,14 +48,11 @@ int check(std::uint32_t bits) {
     int bad = 0;
     const double radius = std::pow(static_cast<double>(x), static_cast<double>(RADIUS_EXPONENT));
     const double half = std::pow(static_cast<double>(x), 0.5);
-    if (std::isfinite(x) && x != 0) {
-        const int near = near_midpoint(radius) + near_midpoint(half);
-        if (near != 0) near_midpoints += static_cast<std::uint64_t>(near);  // rare: a few in a hundred thousand
-    }
+    // Rare: a few in a hundred thousand.
+    if (std::isfinite(x) && x != 0 && near_midpoint(radius)) ++near_midpoints;
     const float want_radius = static_cast<float>(radius), want_half = static_cast<float>(half);
-    const float got_radius = power(x, RADIUS_EXPONENT), got_half = power(x, 0.5f), got_root = root(x);
+    const float got_radius = power(x, RADIUS_EXPONENT), got_root = root(x);
     if (bits_of(got_radius) != bits_of(want_radius)) ++bad, report("power 0.667", x, got_radius, want_radius);
-    if (bits_of(got_half) != bits_of(want_half)) ++bad, report("power 0.5", x, got_half, want_half);
     if (bits_of(got_root) != bits_of(want_half)) ++bad, report("root", x, got_root, want_half);
     return bad;
 }
@@ -66,7 +63,7 @@ int main(int argc, char** argv) {
     reachtab::support::Sweep sweep;
     if (!reachtab::support::parse_sweep(argc, argv, std::uint64_t{1} << 31, std::thread::hardware_concurrency(), sweep))
         return 2;
-    std::printf("checking x^0.667, x^0.5 and the root of bit patterns 0x%08llx..0x%08llx on %u threads\n",
+    std::printf("checking x^0.667 and the root of bit patterns 0x%08llx..0x%08llx on %u threads\n",
                 static_cast<unsigned long long>(sweep.first), static_cast<unsigned long long>(sweep.end - 1),
                 sweep.threads);
     std::fflush(stdout);

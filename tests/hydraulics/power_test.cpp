@@ -20,11 +20,10 @@ std::uint32_t bits_of(float v) { return std::bit_cast<std::uint32_t>(v); }
 
 float library(float x, float y) { return static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(y))); }
 
-// Both exponents through the power, and the root; counts the inputs that differ.
+// The radius's power and the slope's root; counts the inputs that differ.
 int mismatches(float x) {
     int bad = 0;
     bad += bits_of(power(x, RADIUS_EXPONENT)) != bits_of(library(x, RADIUS_EXPONENT));
-    bad += bits_of(power(x, 0.5f)) != bits_of(library(x, 0.5f));
     bad += bits_of(root(x)) != bits_of(library(x, 0.5f));
     return bad;
 }
@@ -51,7 +50,7 @@ TEST(Power, ResultsNearAFloatRoundingMidpointAreTheLibrarys) {
 }
 
 TEST(Power, ExponentsOtherThanTheRowsGiveTheLibrarysFloat) {
-    const float exponents[] = {0.0f, 1.0f, 2.0f, -0.5f, 3.3f, 100.0f, -100.0f, 1e30f,
+    const float exponents[] = {0.0f, 0.5f, 1.0f, 2.0f, -0.5f, 3.3f, 100.0f, -100.0f, 1e30f,
                                std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
     std::mt19937 rng(11);
     for (float y : exponents) {

@@ -1,6 +1,6 @@
 // The renderers made for one field shape, and the records laid out per
-// format text, against the general renderer and the interpreting
-// write_record, byte for byte: over a few million floats of the kinds that
+// format text, against the general renderer and the records written by
+// interpreting the format at run time, byte for byte: over a few million floats of the kinds that
 // trip the fast layout (its limits, ties, values past 2^31 after scaling,
 // signs of values that print as zero, infinities and NaNs) and random bit
 // patterns, in every shape the format texts use. The check over all 2^32
@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/formatted.hpp"
 #include "runtime/record_writer.hpp"
 #include "runtime/render.hpp"
 #include "runtime/render_shapes.hpp"
 #include "runtime/units.hpp"
+#include "support/interpreted_record.hpp"
 #include "support/temp_file.hpp"
 
 namespace reachtab::rt {
@@ -140,8 +140,8 @@ TEST(FixedRender, IntegersAroundEveryWidth) {
     for (int i = 0; i < 1'000'000; ++i) c.integer(static_cast<std::int32_t>(rng()));
 }
 
-// Records: the layout made from a format text against write_record's
-// interpretation of the same text, through two units on scratch files.
+// Records: the layout made from a format text against the interpretation
+// of the same text, through two units on scratch files.
 
 constexpr Format BLOCK_OPENING = compile_format(formats::BLOCK_OPENING);
 constexpr Format COUNTS_CAPTION = compile_format(formats::COUNTS_CAPTION);
@@ -161,13 +161,13 @@ constexpr Format ODD = compile_format("(2X,'it''s',I3,/,F6.2,'|',F12.4,I10,F5.1,
 constexpr int FIXED_UNIT = 3;
 constexpr int INTERPRETED_UNIT = 4;
 
-Value value_of(std::int32_t v) { return int_value(v); }
-Value value_of(float v) { return real_value(v); }
+support::Value value_of(std::int32_t v) { return support::int_value(v); }
+support::Value value_of(float v) { return support::real_value(v); }
 
 template <const Format& F, class... V>
 void write_both(V... values) {
     write_record<F>(FIXED_UNIT, values...);
-    write_record(INTERPRETED_UNIT, F, {value_of(values)...});
+    support::write_interpreted(INTERPRETED_UNIT, F, {value_of(values)...});
 }
 
 // A unit opened on a temporary file of its own; its contents once closed.
@@ -181,7 +181,7 @@ struct Scratch {
     }
 };
 
-TEST(FixedRecord, EveryFormatTextAsWriteRecordLaysItOut) {
+TEST(FixedRecord, EveryFormatTextAsItsInterpretationLaysItOut) {
     Scratch fixed(FIXED_UNIT);
     Scratch interpreted(INTERPRETED_UNIT);
     std::mt19937 rng(static_cast<std::uint32_t>(SEED));
