@@ -7,14 +7,13 @@
 #include <random>
 
 #include "hydraulics/power.hpp"
+#include "hydraulics/precision.hpp"
 
 namespace {
 
 using namespace reachtab::hydraulics;
 
 constexpr std::size_t COUNT = 1024;  // a power of two, for the index wrap
-constexpr float RADIUS_EXPONENT = 0.667f;
-
 // Log-uniform values from 10^low to 10^high.
 std::array<float, COUNT> values(double low, double high, unsigned seed) {
     std::array<float, COUNT> v{};

@@ -12,6 +12,8 @@
 #include <bit>
 #include <cstring>
 
+#include "common/float_bits.hpp"
+
 namespace reachtab::rt {
 
 namespace {
@@ -227,14 +229,17 @@ void render_narrow(char* out, bool sign, std::uint32_t m, int shift, int w, int 
 }  // namespace
 
 void render_real(char* out, float v, int w, int d) {
-    // 1. Split the float into its sign and |v| = m × 2^e.
+    // 1. Split the float into its sign and |v| = m × 2^e: m is the mantissa
+    //    with its implicit 1 (none for a subnormal), e the unbiased exponent
+    //    less the mantissa's bits.
+    using namespace float_bits;
     const auto bits = std::bit_cast<std::uint32_t>(v);
-    const bool sign = (bits >> 31) != 0;
-    const int biased = static_cast<int>(bits >> 23) & 0xff;
-    const std::uint32_t fraction = bits & 0x7fffff;
-    if (biased == 0xff) return render_name(out, sign, fraction != 0, w);
-    const std::uint32_t m = biased != 0 ? fraction | 0x800000u : fraction;
-    const int e = (biased != 0 ? biased : 1) - 150;
+    const bool sign = (bits >> FLOAT_SIGN_SHIFT) != 0;
+    const int biased = static_cast<int>(bits >> FLOAT_MANTISSA_BITS) & FLOAT_EXPONENT_ALL_ONES;
+    const std::uint32_t fraction = bits & FLOAT_MANTISSA_MASK;
+    if (biased == FLOAT_EXPONENT_ALL_ONES) return render_name(out, sign, fraction != 0, w);
+    const std::uint32_t m = biased != 0 ? fraction | FLOAT_HIDDEN_BIT : fraction;
+    const int e = (biased != 0 ? biased : 1) - FLOAT_BIAS - FLOAT_MANTISSA_BITS;
 
     // 2. The common case, in 32 bits; the rest in 128.
     if (d <= 3 && e < -d) return render_narrow(out, sign, m, -e - d, w, d);

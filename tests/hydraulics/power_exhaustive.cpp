@@ -12,14 +12,14 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/float_bits.hpp"
 #include "hydraulics/power.hpp"
+#include "hydraulics/precision.hpp"
 #include "support/sweep.hpp"
 
 namespace {
 
 using namespace reachtab::hydraulics;
-
-constexpr float RADIUS_EXPONENT = 0.667f;
 
 std::atomic<int> reported{0};  // only the first few mismatches are printed
 std::atomic<std::uint64_t> near_midpoints{0};
@@ -29,8 +29,9 @@ std::uint32_t bits_of(float v) { return std::bit_cast<std::uint32_t>(v); }
 // The library's double lies within the power's guard of a float rounding
 // midpoint: the power hands such an input to the library.
 bool near_midpoint(double library) {
-    const std::uint64_t low = std::bit_cast<std::uint64_t>(library) & ((std::uint64_t{1} << 29) - 1);
-    const std::uint64_t half = std::uint64_t{1} << 28;
+    using reachtab::float_bits::DOUBLE_EXTRA_BITS;
+    const std::uint64_t low = std::bit_cast<std::uint64_t>(library) & ((std::uint64_t{1} << DOUBLE_EXTRA_BITS) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (DOUBLE_EXTRA_BITS - 1);
     return (low > half ? low - half : half - low) < 4096;
 }
 

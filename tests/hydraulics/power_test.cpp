@@ -11,10 +11,10 @@
 #include <limits>
 #include <random>
 
+#include "hydraulics/precision.hpp"
+
 namespace reachtab::hydraulics {
 namespace {
-
-constexpr float RADIUS_EXPONENT = 0.667f;
 
 std::uint32_t bits_of(float v) { return std::bit_cast<std::uint32_t>(v); }
 
