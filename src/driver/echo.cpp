@@ -1,6 +1,7 @@
 #include "driver/echo.hpp"
 
 #include "common/formats.hpp"
+#include "runtime/format.hpp"
 #include "runtime/record_writer.hpp"
 #include "runtime/units.hpp"
 

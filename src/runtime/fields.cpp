@@ -1,8 +1,12 @@
 #include "runtime/fields.hpp"
 
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
+#include <system_error>
+#include <version>
 
 #include "runtime/units.hpp"
 
@@ -167,6 +171,7 @@ int detail::convert_real_field_plain(std::string_view field, float& value, std::
     //    beyond the range of a double go through strtod, which gives the
     //    infinity or the subnormal that is nearest.
     double d = 0;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     auto [end, ec] = std::from_chars(text, text + n, d);
     if (ec == std::errc::result_out_of_range) {
         text[n] = '\0';
@@ -174,6 +179,15 @@ int detail::convert_real_field_plain(std::string_view field, float& value, std::
     } else if (ec != std::errc() || end != text + n) {
         return reject(bad_at, 0);
     }
+#else
+    // A standard library without the floating-point from_chars (such as
+    // Debian 12's libc++): strtod alone, which rounds to nearest as well.
+    // The program never leaves the "C" locale, so the point is a point.
+    text[n] = '\0';
+    char* end = nullptr;
+    d = std::strtod(text, &end);
+    if (end != text + n) return reject(bad_at, 0);
+#endif
     value = static_cast<float>(d);
     return 0;
 }

@@ -1,7 +1,6 @@
 #include "runtime/formatted.hpp"
 
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 #include "runtime/fields.hpp"

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 
+#include "runtime/unit_file.hpp"
 #include "runtime/unit_table.hpp"
 #include "runtime/units.hpp"
 

@@ -1,5 +1,6 @@
 #include "runtime/signals.hpp"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>

@@ -16,6 +16,8 @@
 // functions that change a unit and keep them.
 #pragma once
 
+#include <signal.h>
+
 #include <csignal>
 
 namespace reachtab::rt {

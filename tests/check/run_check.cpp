@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
+#include <utility>
 
 #ifndef REACHTAB_CHECK_BIN
 #error "REACHTAB_CHECK_BIN must name the program under test"

@@ -7,10 +7,12 @@
 // by default) on THREADS threads (all cores by default), prints its progress,
 // how many inputs lie so near a float rounding midpoint that the library
 // settles them, and the mismatches, and exits non-zero if there is any.
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <thread>
 
 #include "common/float_bits.hpp"
 #include "hydraulics/power.hpp"

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ios>
+#include <utility>
 
 #include "hydraulics/golden_rows.hpp"
 
