@@ -8,7 +8,9 @@
 // |r| <= 2^-9. The product comes within about 2^-51 of x^y, a few double
 // ulps. The library's double is within an ulp of x^y, so both round to the
 // same float unless a float rounding midpoint lies between them; when ours
-// lies within GUARD double ulps of one, the library settles the float.
+// lies within GUARD double ulps of one, the library settles the float (a
+// rounding test in the manner of Ziv's: the fast result is used only when
+// its error bound cannot change the rounding).
 // tests/hydraulics/power_exhaustive checks every non-negative float against
 // the library.
 #include "hydraulics/power.hpp"

@@ -1,7 +1,7 @@
 // Fixed-point rendering of single-precision values without the C library.
 //
 // Every finite float is m × 2^e exactly, with m < 2^24. An Fw.d field needs
-// N = |v| × 10^d rounded to an integer (exact ties to even, as "%#.*f" rounds
+// N = |v| × 10^d rounded to an integer (round half to even, as "%#.*f" rounds
 // the exact binary value) and N's digits with a point d from the right.
 // Writing 10^d as 5^d × 2^d lets the power of two join the float's exponent,
 // so N comes out of one product and one shift, exactly. Table fields, with
@@ -148,8 +148,8 @@ char* put_fixed(char* end, Scaled n, int d) {
 }
 
 // Lays the text of a field, [first, end) with blanks in front of it, into
-// out[0, w): with its sign, without the zero of a value below one when only
-// that makes it fit, or as w "*" when nothing does.
+// out[0, w), right-justified: with its sign; a value below one drops its
+// leading zero only when that is what makes it fit; w "*" when nothing does.
 void lay_out(char* out, char* first, char* end, bool negative, int w) {
     const int len = static_cast<int>(end - first) + (negative ? 1 : 0);
     if (len > w) {
@@ -164,7 +164,7 @@ void lay_out(char* out, char* first, char* end, bool negative, int w) {
 // Most fields of a table: at most three decimals and more binary places
 // than that, so N = m × 5^d / 2^shift with m × 5^d < 2^31: 32-bit work.
 void render_narrow(char* out, bool sign, std::uint32_t m, int shift, int w, int d) {
-    // 1. N rounded, half to even; a shift of 32 or more leaves less than a half.
+    // 1. N rounded half to even; a shift of 32 or more leaves less than a half.
     const std::uint32_t p = m * static_cast<std::uint32_t>(POW5[d]);
     std::uint32_t q = 0;
     if (shift < 32) {

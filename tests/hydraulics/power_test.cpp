@@ -50,7 +50,10 @@ TEST(Power, ResultsNearAFloatRoundingMidpointAreTheLibrarys) {
     EXPECT_EQ(bits_of(library(x, RADIUS_EXPONENT)), 0x1c68652cu);
 }
 
-TEST(Power, ExponentsOtherThanTheRowsGiveTheLibrarysFloat) {
+// Only the radius's exponent takes the tables: any other, the slope's 0.5
+// among them, goes straight to the library. A fault in that choice (the
+// radius's tables taken for another exponent) shows here.
+TEST(Power, OnlyTheRadiusExponentTakesTheTables) {
     const float exponents[] = {0.0f, 0.5f, 1.0f, 2.0f, -0.5f, 3.3f, 100.0f, -100.0f, 1e30f,
                                std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
     std::mt19937 rng(11);

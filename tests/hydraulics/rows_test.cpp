@@ -65,18 +65,12 @@ TEST(Rows, FloodplainShareScalesWithItsRoughness) {
     for (int row = 0; row < IN_BANK_ROWS; ++row) EXPECT_EQ(two.rows[row].DISCH, one.rows[row].DISCH);
 }
 
-TEST(Rows, DepthIsARunningSumRoundedAtEveryStep) {
-    ReachRecord r = EXAMPLE;
-    r.BKFH = 3.3f;
-    ReachTable t = table_of(r);
-    float depth = 0;
-    float inc = static_cast<float>(double(r.BKFH) / 12);
-    for (int row = 0; row < COMPUTED_ROWS; ++row) {
-        if (row == 6 || row == 9) inc = inc + inc;
-        depth = static_cast<float>(double(depth) + inc);
-        EXPECT_EQ(t.rows[row].DEPTH, depth) << "row " << row + 1;
-    }
-    EXPECT_NE(t.rows[17].DEPTH, 4 * r.BKFH);  // the sum drifts from the product here
+TEST(Rows, GoldenReachesPinDepthsThatDriftFromTheProduct) {
+    // Depths are a running sum of the rounded increment, rounded at every
+    // step, not multiples of BKFH / 12: the golden tables hold a reach whose
+    // last depth shows the difference, so GoldenReachesBitForBit pins the sum.
+    const golden::Reach& drifting = golden::REACHES[1];
+    EXPECT_NE(drifting.rows[COMPUTED_ROWS - 1][0], 4 * drifting.reach.BKFH);
 }
 
 TEST(Rows, DegenerateReachesGiveInfinitiesNotCrashes) {
