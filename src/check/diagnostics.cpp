@@ -4,49 +4,23 @@
 
 namespace reachtab::check {
 
-const KindInfo KINDS[KIND_COUNT] = {
-    {"bad-character", Severity::ERROR},
-    {"first-reach", Severity::ERROR},
-    {"run-together", Severity::WARNING},
-    {"exponent-only", Severity::WARNING},
-    {"past-column-77", Severity::WARNING},
-    {"blank-line", Severity::WARNING},
-    {"reach-number", Severity::WARNING},
-    {"reach-number-wide", Severity::WARNING},
-    {"reach-number-repeated", Severity::WARNING},
-    {"length", Severity::WARNING},
-    {"flat-bed", Severity::WARNING},
-    {"bank-full-height", Severity::WARNING},
-    {"floodplain-slope", Severity::WARNING},
-    {"multiplier", Severity::WARNING},
-    {"negative-width", Severity::WARNING},
-    {"narrowing-channel", Severity::WARNING},
-    {"prints-inf", Severity::WARNING},
-    {"prints-nan", Severity::WARNING},
-    {"prints-stars", Severity::WARNING},
-    {"volume-not-growing", Severity::WARNING},
-    {"discharge-not-growing", Severity::WARNING},
-    {"table-differs", Severity::ERROR},
-    {"table-missing-blocks", Severity::ERROR},
-    {"table-extra-blocks", Severity::ERROR},
-    {"table-cut-block", Severity::ERROR},
-};
-
 bool wanted(const Diagnostics& d, Kind kind) {
-    const bool written = !d.quiet && (d.max_per_kind < 0 || d.shown[kind] < d.max_per_kind);
-    return written || d.count[kind] < d.keep_per_kind;
+    const int k = index(kind);
+    const bool written = !d.quiet && (d.max_per_kind < 0 || d.shown[k] < d.max_per_kind);
+    return written || d.count[k] < d.keep_per_kind;
 }
 
 void record(Diagnostics& d, Kind kind, const Place& at, const std::string& message) {
-    const KindInfo& k = KINDS[kind];
-    if (!d.quiet && (d.max_per_kind < 0 || d.shown[kind] < d.max_per_kind)) {
+    const int i = index(kind);
+    const KindInfo& k = info(kind);
+    if (!d.quiet && (d.max_per_kind < 0 || d.shown[i] < d.max_per_kind)) {
         std::fprintf(d.out, "%.*s:%ld:%d: %s: %s [%s]\n", static_cast<int>(at.file.size()), at.file.data(), at.line,
                      at.column, k.severity == Severity::ERROR ? "error" : "warning", message.c_str(), k.name);
-        ++d.shown[kind];
+        ++d.shown[i];
     }
-    if (d.count[kind] < d.keep_per_kind)
+    if (d.count[i] < d.keep_per_kind)
         d.kept.push_back({kind, at.in_table_file, at.line, at.column, at.has_reach, at.RCH, message});
-    ++d.count[kind];
+    ++d.count[i];
 }
 
 long errors(const Diagnostics& d) {

@@ -9,47 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "check/kinds.hpp"
+
 namespace reachtab::check {
-
-enum class Severity : std::uint8_t { ERROR, WARNING };
-
-enum Kind : int {
-    // The reach file, line by line.
-    BAD_CHARACTER,
-    FIRST_REACH,
-    RUN_TOGETHER,
-    EXPONENT_ONLY,
-    PAST_COLUMNS,
-    BLANK_LINE,
-    REACH_NUMBER,
-    REACH_NUMBER_WIDE,
-    REACH_NUMBER_REPEATED,
-    LENGTH,
-    FLAT_BED,
-    BANK_FULL_HEIGHT,
-    FLOODPLAIN_SLOPE,
-    MULTIPLIER,
-    NEGATIVE_WIDTH,
-    NARROWING_CHANNEL,
-    // The reach's table, as the program computes and renders it.
-    PRINTS_INF,
-    PRINTS_NAN,
-    PRINTS_STARS,
-    VOLUME_NOT_GROWING,
-    DISCHARGE_NOT_GROWING,
-    // The table file against what the program writes.
-    TABLE_DIFFERS,
-    TABLE_MISSING_BLOCKS,
-    TABLE_EXTRA_BLOCKS,
-    TABLE_CUT_BLOCK,
-    KIND_COUNT
-};
-
-struct KindInfo {
-    const char* name;  // as shown in brackets after each message
-    Severity severity;
-};
-extern const KindInfo KINDS[KIND_COUNT];
 
 // One finding, as kept for the report.
 struct Finding {
@@ -94,7 +56,7 @@ void note(Diagnostics& d, Kind kind, const Place& at, Message message) {
     if (wanted(d, kind))
         record(d, kind, at, message());
     else
-        ++d.count[kind];
+        ++d.count[index(kind)];
 }
 
 long errors(const Diagnostics& d);

@@ -12,7 +12,7 @@ namespace {
 // The reach numbers the block header's four columns show.
 constexpr std::int32_t WIDEST_SHOWN = 9999;
 
-enum Field { RCH, LENGTH_, ELUP, ELDN, W1, W2, BKFH, SFP, NCH, NFP };
+enum Field { RCH, LENGTH, ELUP, ELDN, W1, W2, BKFH, SFP, NCH, NFP };
 
 Place place(const LineContext& at, int column, const ReachRecord* reach) {
     return {at.file, false, at.line, column, reach != nullptr, reach != nullptr ? reach->RCH : 0};
@@ -40,7 +40,7 @@ std::string_view field_text(std::string_view text, const rt::RecordSpans& spans,
 void check_bad_character(const LineContext& at, std::string_view text, const rt::RecordSpans& spans,
                          Diagnostics& d) {
     const int k = spans.failed;
-    note(d, BAD_CHARACTER, place(at, static_cast<int>(spans.bad_at) + 1, nullptr), [&] {
+    note(d, Kind::BAD_CHARACTER, place(at, static_cast<int>(spans.bad_at) + 1, nullptr), [&] {
         const char c = spans.bad_at < text.size() ? text[spans.bad_at] : ' ';
         const char* holds = k == RCH ? "a whole number" : "a number";
         std::string m = format("%s cannot stand in %s, which holds %s", describe_char(c).c_str(),
@@ -70,7 +70,7 @@ void check_run_together(const LineContext& at, std::string_view text, const rt::
             ++more;
     }
     if (first < 0) return;
-    note(d, RUN_TOGETHER, place(at, field_column(spans, first + 1), reach), [&] {
+    note(d, Kind::RUN_TOGETHER, place(at, field_column(spans, first + 1), reach), [&] {
         std::string m = format("%s fills all its columns and %s goes on without a blank: a value one column "
                                "too wide? (they read %s and %s)",
                                field_name(spans, first).c_str(), field_name(spans, first + 1).c_str(),
@@ -100,11 +100,11 @@ std::size_t exponent_only_at(std::string_view field) {
 
 void check_exponent_only(const LineContext& at, std::string_view text, const rt::RecordSpans& spans,
                          const ReachRecord& reach, Diagnostics& d) {
-    for (int k = LENGTH_; k <= NFP; ++k) {
+    for (int k = LENGTH; k <= NFP; ++k) {
         const std::string_view field = field_text(text, spans, k);
         const std::size_t first = exponent_only_at(field);
         if (first == std::string_view::npos) continue;
-        note(d, EXPONENT_ONLY, place(at, field_column(spans, k) + static_cast<int>(first), &reach), [&] {
+        note(d, Kind::EXPONENT_ONLY, place(at, field_column(spans, k) + static_cast<int>(first), &reach), [&] {
             return format("%s holds %s, an exponent with no digit in front of it: it reads as 0; were digits "
                           "left out?",
                           field_name(spans, k).c_str(), quoted(field.substr(first)).c_str());
@@ -116,7 +116,7 @@ void check_past_columns(const LineContext& at, std::string_view text, const Reac
     if (text.size() <= REACH_COLUMNS) return;
     const std::size_t first = text.find_first_not_of(' ', REACH_COLUMNS);
     if (first == std::string_view::npos) return;
-    note(d, PAST_COLUMNS, place(at, static_cast<int>(first) + 1, reach), [&] {
+    note(d, Kind::PAST_COLUMNS, place(at, static_cast<int>(first) + 1, reach), [&] {
         return format("text after column 77 is ignored: %s", quoted(text.substr(first), 40).c_str());
     });
 }
@@ -126,11 +126,11 @@ void check_reach_number(const LineContext& at, const ReachRecord& r, const rt::R
     const Place p = place(at, field_column(spans, RCH), &r);
     if (r.RCH <= 0) {
         if (at.first_reach) {
-            note(d, FIRST_REACH, p, [&] {
+            note(d, Kind::FIRST_REACH, p, [&] {
                 return format("the first reach has RCH %d: reachtab ends here without writing any table", r.RCH);
             });
         } else {
-            note(d, REACH_NUMBER, p, [&] {
+            note(d, Kind::REACH_NUMBER, p, [&] {
                 return format("RCH is %d: a reach number of 0 or less names no reach, yet reachtab writes its block",
                               r.RCH);
             });
@@ -138,7 +138,7 @@ void check_reach_number(const LineContext& at, const ReachRecord& r, const rt::R
         return;
     }
     if (r.RCH > WIDEST_SHOWN) {
-        note(d, REACH_NUMBER_WIDE, p, [&] {
+        note(d, Kind::REACH_NUMBER_WIDE, p, [&] {
             return format("RCH %d does not fit the block header's four columns: its block opens as FTABLE ****",
                           r.RCH);
         });
@@ -146,7 +146,7 @@ void check_reach_number(const LineContext& at, const ReachRecord& r, const rt::R
     }
     long& first = numbers.first_line[static_cast<std::size_t>(r.RCH)];
     if (first != 0) {
-        note(d, REACH_NUMBER_REPEATED, p,
+        note(d, Kind::REACH_NUMBER_REPEATED, p,
              [&] { return format("RCH %d is repeated: line %ld has it already", r.RCH, first); });
     } else {
         first = at.line;
@@ -158,40 +158,40 @@ void check_values(const LineContext& at, const ReachRecord& r, const rt::RecordS
     auto at_field = [&](int k) { return place(at, field_column(spans, k), &r); };
     auto name = [&](int k) { return field_name(spans, k); };
     if (!(r.LENGTH > 0))
-        note(d, LENGTH, at_field(LENGTH_), [&] {
+        note(d, Kind::LENGTH, at_field(LENGTH), [&] {
             return format("%s is %g mi: a reach without a positive length has no area, volume or slope",
-                          name(LENGTH_).c_str(), r.LENGTH);
+                          name(LENGTH).c_str(), r.LENGTH);
         });
     if (r.ELUP == r.ELDN)
-        note(d, FLAT_BED, at_field(ELUP), [&] {
+        note(d, Kind::FLAT_BED, at_field(ELUP), [&] {
             return format("ELUP and ELDN are both %g ft: the bed has no slope, so the reach carries no discharge",
                           r.ELUP);
         });
     if (!(r.BKFH > 0))
-        note(d, BANK_FULL_HEIGHT, at_field(BKFH), [&] {
+        note(d, Kind::BANK_FULL_HEIGHT, at_field(BKFH), [&] {
             return format("%s is %g ft: without a positive bank-full height the table's depths and widths "
                           "break down",
                           name(BKFH).c_str(), r.BKFH);
         });
     if (!(r.SFP > 0))
-        note(d, FLOODPLAIN_SLOPE, at_field(SFP), [&] {
+        note(d, Kind::FLOODPLAIN_SLOPE, at_field(SFP), [&] {
             return format("%s is %g: without a positive floodplain slope the rows above bank-full break down",
                           name(SFP).c_str(), r.SFP);
         });
     for (int k : {NCH, NFP})
         if (!((k == NCH ? r.NCH : r.NFP) > 0))
-            note(d, MULTIPLIER, at_field(k), [&] {
+            note(d, Kind::MULTIPLIER, at_field(k), [&] {
                 return format("%s is %g: a roughness multiplier must be positive, or the discharge is "
                               "infinite or negative",
                               name(k).c_str(), k == NCH ? r.NCH : r.NFP);
             });
     for (int k : {W1, W2})
         if ((k == W1 ? r.W1 : r.W2) < 0)
-            note(d, NEGATIVE_WIDTH, at_field(k), [&] {
+            note(d, Kind::NEGATIVE_WIDTH, at_field(k), [&] {
                 return format("%s is %g ft: a width cannot be negative", name(k).c_str(), k == W1 ? r.W1 : r.W2);
             });
     if (r.W2 < r.W1)
-        note(d, NARROWING_CHANNEL, at_field(W2), [&] {
+        note(d, Kind::NARROWING_CHANNEL, at_field(W2), [&] {
             return format("W2 (%g ft) is below W1 (%g ft): the channel narrows upward, so its surface area "
                           "shrinks with depth",
                           r.W2, r.W1);
@@ -203,7 +203,7 @@ void check_values(const LineContext& at, const ReachRecord& r, const rt::RecordS
 LineKind check_line(const LineContext& at, std::string_view text, ReachNumbers& numbers, Diagnostics& d,
                     ReachRecord& reach) {
     if (is_blank_line(text)) {
-        note(d, BLANK_LINE, place(at, 1, nullptr), [] { return std::string("blank line: reachtab skips it"); });
+        note(d, Kind::BLANK_LINE, place(at, 1, nullptr), [] { return std::string("blank line: reachtab skips it"); });
         check_past_columns(at, text, nullptr, d);
         return LineKind::BLANK;
     }

@@ -11,25 +11,18 @@
 #include <cstring>
 #include <string_view>
 
+#include "check/check_files.hpp"
 #include "check/diagnostics.hpp"
-#include "check/line_check.hpp"
 #include "check/options.hpp"
 #include "check/progress.hpp"
 #include "check/report.hpp"
-#include "check/table_check.hpp"
 #include "check/table_file.hpp"
-#include "hydraulics/hydraulics.hpp"
 #include "runtime/units.hpp"
 
 namespace reachtab::check {
 
 namespace {
 
-constexpr int REACH_UNIT = 8;  // the reach file, as reachtab numbers it
-constexpr int BLOCK_UNIT = 7;  // the block writer's unit, as reachtab numbers the table file
-// Characters of a line looked at: the 77 reach columns and what follows
-// them, enough to see text that would be ignored.
-constexpr int LINE_KEEP = 1024;
 // Findings of one kind listed in the report, at most.
 constexpr long REPORT_KEEP = 1000;
 
@@ -45,59 +38,6 @@ bool same_file(const std::string& a, const std::string& b) {
     struct stat sa {}, sb {};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
-}
-
-struct Check {
-    Options options;
-    Diagnostics d;
-    Summary sum;
-    ReachNumbers numbers;
-    Charts charts;
-    TableFile* table_file = nullptr;
-    Progress progress;
-};
-
-// Reads the reach file line by line as reachtab does, notes what is wrong
-// with each line and its table, and follows the program's run: where it
-// stops, and the blocks it writes. 0, or the error of a read that failed.
-int check_reach_file(Check& c) {
-    char line[LINE_KEEP];
-    int length = 0;
-    bool any_reach = false;  // a line before converted
-    bool stopped = false;    // reachtab has stopped before this line
-    for (long number = 1;; ++number) {
-        const int status = rt::read_line(REACH_UNIT, line, LINE_KEEP, length);
-        if (status == rt::END_OF_FILE) return 0;
-        if (status != 0) return status;
-        c.sum.lines = number;
-        show_progress(c.progress, number);
-        const long before = findings(c.d);
-        const LineContext at{c.sum.reach_file, number, !any_reach, !stopped};
-        ReachRecord reach;
-        const LineKind kind = check_line(at, std::string_view(line, static_cast<std::size_t>(length)), c.numbers, c.d, reach);
-        if (kind == LineKind::BLANK) continue;
-        if (kind == LineKind::BAD) {
-            if (!stopped) c.sum.stop_line = number;
-            stopped = true;
-            continue;
-        }
-        ++c.sum.reaches;
-        // Only a first reach with a positive number starts reachtab's run.
-        if (!any_reach && reach.RCH <= 0) {
-            stopped = true;
-            c.sum.stop_line = number;
-        }
-        any_reach = true;
-        const ReachTable table = compute_table(reach);
-        const TableFlaws flaws = check_table(table, {c.sum.reach_file, false, number, 1, true, reach.RCH}, c.d);
-        if (!stopped) {
-            ++c.sum.tabulated;
-            if (c.table_file != nullptr) compare_block(*c.table_file, table, c.d);
-        }
-        const bool asked = is_asked(c.charts, reach.RCH);
-        if (!c.options.report.empty() && (asked || findings(c.d) > before))
-            offer_chart(c.charts, {number, asked, reach, table, flaws});
-    }
 }
 
 void print_summary(const Check& c) {
@@ -122,7 +62,8 @@ void print_summary(const Check& c) {
     if (c.table_file != nullptr) {
         const TableFile& t = *c.table_file;
         bool same = true;
-        for (Kind k : {TABLE_DIFFERS, TABLE_MISSING_BLOCKS, TABLE_EXTRA_BLOCKS, TABLE_CUT_BLOCK}) same = same && d.count[k] == 0;
+        for (Kind k : {Kind::TABLE_DIFFERS, Kind::TABLE_MISSING_BLOCKS, Kind::TABLE_EXTRA_BLOCKS, Kind::TABLE_CUT_BLOCK})
+            same = same && d.count[index(k)] == 0;
         std::fprintf(stderr, "%s: %s what reachtab writes for %s (%ld block%s)\n", t.name.c_str(),
                      same ? "exactly" : "not", c.sum.reach_file.c_str(), t.blocks, t.blocks == 1 ? "" : "s");
     }
@@ -155,7 +96,7 @@ int run(int argc, char** argv) {
     if (int err = rt::open_old(REACH_UNIT, o.reach_file)) return trouble("cannot open", o.reach_file, err);
     static TableFile table_file;  // a large buffer: kept off the stack
     if (!o.table_file.empty()) {
-        if (int err = open_table_file(table_file, o.table_file, BLOCK_UNIT))
+        if (int err = open_table_file(table_file, o.table_file))
             return trouble("cannot open", o.table_file, err);
         c.table_file = &table_file;
     }

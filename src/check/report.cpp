@@ -130,7 +130,7 @@ void findings_section(std::string& s, const Diagnostics& d, const Charts& c) {
          "<th>Severity</th><th>Kind</th><th class=\"num\">Reach</th><th>Message</th></tr></thead><tbody>\n";
     long order = 0;
     for (const Finding& f : d.kept) {
-        const bool err = KINDS[f.kind].severity == Severity::ERROR;
+        const bool err = info(f.kind).severity == Severity::ERROR;
         std::string reach;
         if (f.has_reach) {
             const bool charted = !f.in_table_file && std::any_of(c.kept.begin(), c.kept.end(),
@@ -139,8 +139,8 @@ void findings_section(std::string& s, const Diagnostics& d, const Charts& c) {
         }
         s += format("<tr data-kind=\"%s\" data-order=\"%ld\"><td>%s</td><td class=\"num\">%ld</td>"
                     "<td class=\"num\">%d</td><td class=\"%s\">%s</td><td>%s</td><td class=\"num\" data-v=\"%d\">",
-                    KINDS[f.kind].name, order++, f.in_table_file ? "table" : "reach", f.line, f.column,
-                    err ? "error" : "warning", err ? "error" : "warning", KINDS[f.kind].name,
+                    info(f.kind).name, order++, f.in_table_file ? "table" : "reach", f.line, f.column,
+                    err ? "error" : "warning", err ? "error" : "warning", info(f.kind).name,
                     f.has_reach ? f.RCH : 0);
         s += reach + "</td><td class=\"msg\">" + html(f.message) + "</td></tr>\n";
     }

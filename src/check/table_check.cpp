@@ -121,11 +121,11 @@ TableFlaws check_table(const ReachTable& t, const Place& at, Diagnostics& d) {
             f.field[r][c] = print_flaw(render(t.rows[r], c, buf));
             if (f.field[r][c] != 0) f.any = true;
         }
-    note_printing(t, f, PRINTS_INF_BIT, PRINTS_INF, "inf", at, d);
-    note_printing(t, f, PRINTS_NAN_BIT, PRINTS_NAN, "nan", at, d);
-    note_printing(t, f, PRINTS_STARS_BIT, PRINTS_STARS, "a row of *", at, d);
-    check_growth(t, VOLUME_COL, VOLUME_NOT_GROWING, f, at, d);
-    check_growth(t, DISCH_COL, DISCHARGE_NOT_GROWING, f, at, d);
+    note_printing(t, f, PRINTS_INF_BIT, Kind::PRINTS_INF, "inf", at, d);
+    note_printing(t, f, PRINTS_NAN_BIT, Kind::PRINTS_NAN, "nan", at, d);
+    note_printing(t, f, PRINTS_STARS_BIT, Kind::PRINTS_STARS, "a row of *", at, d);
+    check_growth(t, VOLUME_COL, Kind::VOLUME_NOT_GROWING, f, at, d);
+    check_growth(t, DISCH_COL, Kind::DISCHARGE_NOT_GROWING, f, at, d);
     // A surface area that shrinks is unsound too; the narrowing channel
     // behind it is noted with the reach's values.
     int first = -1;

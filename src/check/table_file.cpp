@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "table/table_writer.hpp"
+
 namespace reachtab::check {
 
 namespace {
@@ -88,7 +90,7 @@ void compare_one(TableFile& t, std::int32_t RCH, std::string_view expected, Diag
                 t.missing = 1;
                 t.first_missing_RCH = RCH;
             } else {
-                note(d, TABLE_CUT_BLOCK, at_line(t, t.lines, 1, RCH), [&] {
+                note(d, Kind::TABLE_CUT_BLOCK, at_line(t, t.lines, 1, RCH), [&] {
                     return format("the file ends inside block %ld (reach %d), after %d of its %d lines", t.blocks,
                                   RCH, in_block, BLOCK_LINES);
                 });
@@ -98,7 +100,7 @@ void compare_one(TableFile& t, std::int32_t RCH, std::string_view expected, Diag
         if (!whole) {
             t.at_end = true;
             t.end_line = t.lines;
-            note(d, TABLE_CUT_BLOCK, at_line(t, t.lines, static_cast<int>(line.size()) + 1, RCH), [&] {
+            note(d, Kind::TABLE_CUT_BLOCK, at_line(t, t.lines, static_cast<int>(line.size()) + 1, RCH), [&] {
                 return format("the file ends inside block %ld (reach %d), in line %d of its %d without a line end",
                               t.blocks, RCH, in_block + 1, BLOCK_LINES);
             });
@@ -107,7 +109,7 @@ void compare_one(TableFile& t, std::int32_t RCH, std::string_view expected, Diag
         if (!t.differs && line != want) {
             t.differs = true;
             const std::size_t at = first_difference(line, want);
-            note(d, TABLE_DIFFERS, at_line(t, t.lines, static_cast<int>(at) + 1, RCH), [&] {
+            note(d, Kind::TABLE_DIFFERS, at_line(t, t.lines, static_cast<int>(at) + 1, RCH), [&] {
                 return format("block %ld (reach %d) differs from what reachtab writes, in line %d of the block: "
                               "expected %s, found %s",
                               t.blocks, RCH, in_block + 1, quoted(want).c_str(), quoted(line).c_str());
@@ -116,38 +118,25 @@ void compare_one(TableFile& t, std::int32_t RCH, std::string_view expected, Diag
     }
 }
 
-// The blocks waiting, each against the file's next one.
-void compare_waiting(TableFile& t, Diagnostics& d) {
-    if (t.waiting_count == 0) return;
-    std::string_view blocks = take_blocks(t.text);
-    for (int k = 0; k < t.waiting_count; ++k) {
-        std::size_t end = 0;
-        for (int l = 0; l < BLOCK_LINES && end < blocks.size(); ++l) end = blocks.find('\n', end) + 1;
-        compare_one(t, t.waiting[k], blocks.substr(0, end), d);
-        blocks.remove_prefix(end);
-    }
-    t.waiting_count = 0;
-}
-
 }  // namespace
 
-int open_table_file(TableFile& t, const std::string& name, int unit) {
+int open_table_file(TableFile& t, const std::string& name) {
     t.name = name;
     t.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (t.fd < 0) return errno;
-    return open_block_text(t.text, unit);
+    return 0;
 }
 
 void compare_block(TableFile& t, const ReachTable& table, Diagnostics& d) {
-    write_block(t.text, table);
-    t.waiting[t.waiting_count++] = table.RCH;
-    if (t.waiting_count == BLOCKS_AT_ONCE) compare_waiting(t, d);
+    // The block exactly as reachtab's own writer lays it out.
+    char expected[MAX_BLOCK_CHARS];
+    const std::size_t n = render_block(table, expected);
+    compare_one(t, table.RCH, std::string_view(expected, n), d);
 }
 
 void finish_table_file(TableFile& t, Diagnostics& d) {
-    compare_waiting(t, d);
     if (t.missing > 0) {
-        note(d, TABLE_MISSING_BLOCKS, at_line(t, t.end_line + 1, 1, t.first_missing_RCH), [&] {
+        note(d, Kind::TABLE_MISSING_BLOCKS, at_line(t, t.end_line + 1, 1, t.first_missing_RCH), [&] {
             return format("the file ends after block %ld: reachtab writes %ld, so %ld block%s from reach %d on %s "
                           "missing",
                           t.blocks - t.missing, t.blocks, t.missing, t.missing == 1 ? "" : "s", t.first_missing_RCH,
@@ -163,7 +152,7 @@ void finish_table_file(TableFile& t, Diagnostics& d) {
         if (more++ == 0) first = line;
     }
     if (more == 0) return;
-    note(d, TABLE_EXTRA_BLOCKS, {t.name, true, from, 1, false, 0}, [&] {
+    note(d, Kind::TABLE_EXTRA_BLOCKS, {t.name, true, from, 1, false, 0}, [&] {
         const std::string whose = t.blocks == 0 ? std::string("reachtab writes no block for this reach file")
                                                 : format("the last of the %ld blocks reachtab writes ends here", t.blocks);
         return format("%s, but the file goes on for %ld more line%s, starting %s", whose.c_str(), more,

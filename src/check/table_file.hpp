@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "check/block_text.hpp"
 #include "check/diagnostics.hpp"
 #include "common/types.hpp"
 
@@ -25,16 +24,13 @@ struct TableFile {
     long missing = 0;      // blocks the file lacks
     std::int32_t first_missing_RCH = 0;
     long end_line = 0;     // the file's last line, once at its end
-    BlockText text;
-    std::int32_t waiting[BLOCKS_AT_ONCE];  // reach numbers of blocks written, not yet compared
-    int waiting_count = 0;
 };
 
-// Opens the table file and the block writer's pipe. 0, or an error number.
-int open_table_file(TableFile& t, const std::string& name, int unit);
+// Opens the table file. 0, or an error number.
+int open_table_file(TableFile& t, const std::string& name);
 
 // Compares the next block of the file with the one the program writes for
-// `table`; a few blocks wait to be compared together.
+// `table`.
 void compare_block(TableFile& t, const ReachTable& table, Diagnostics& d);
 
 // Compares the blocks still waiting, notes blocks the file lacks, and lines it holds beyond the last block.

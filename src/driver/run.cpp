@@ -9,33 +9,20 @@
 
 namespace reachtab {
 
-namespace {
-
-constexpr int input = 8;   // unit of the reach file
-constexpr int output = 7;  // unit of the table file
-
-// A line that does not convert ends the run through the fatal-error report,
-// the first line included: a header or a typo must not pass for success.
-int next_reach(ReachRecord& reach) {
-    int status = read_reach(input, reach);
-    if (status > 0) rt::fatal("fmt", status);
-    return status;
-}
-
-}  // namespace
-
 void run() {
     open_files(input, output);
 
     ReachRecord reach;
-    // Only a first line that carries a positive reach number starts the run.
-    if (next_reach(reach) != 0 || reach.RCH <= 0) return;
-    echo_caption();
-    echo_reach(reach);
-    for (;;) {
-        write_reach_block(output, compute_table(reach));
-        if (next_reach(reach) != 0) return;
+    for (bool first = true;; first = false) {
+        const int status = read_reach(input, reach);
+        switch (step_after_read(status, reach, first)) {
+            case RunStep::FAIL: rt::fatal("fmt", status);
+            case RunStep::END: return;
+            case RunStep::TABULATE: break;
+        }
+        if (first) echo_caption();
         echo_reach(reach);
+        write_reach_block(output, compute_table(reach));
     }
 }
 

@@ -161,6 +161,13 @@ constexpr Format compile_format(std::string_view text) {
     return f;
 }
 
+// Lines one record of the format lays out: one, and one more for every "/".
+constexpr int lines_of(const Format& f) {
+    int n = 1;
+    for (int k = 0; k < f.count; ++k) n += f.edits[k].kind == EditKind::NEWLINE;
+    return n;
+}
+
 // A format for reading one line: fields and blanks only. The reader takes
 // columns by width; a literal or a "/" has no meaning there (and a doubled
 // apostrophe would count its columns wrongly), so it is a build error.

@@ -91,22 +91,31 @@ inline void put_field(char* line, V value) {
 
 }  // namespace fixed
 
-// Writes one record (and one line per "/" in the format) to the unit; the
-// values fill the format's fields in order, an int32 for each Iw and a float
-// for each Fw.d, checked at build time. A failed write is fatal.
+// Lays one record (and one line per "/" in the format) out in
+// line[0, F.max_chars); the values fill the format's fields in order, an
+// int32 for each Iw and a float for each Fw.d, checked at build time. Every
+// field has a fixed width, so a record always takes F.max_chars characters.
 template <const Format& F, class... V>
-inline void write_record(int unit, V... values) {
+inline void lay_out(char* line, V... values) {
     static_assert(sizeof...(V) == static_cast<std::size_t>(F.fields), "one value for every field of the format");
     constexpr const RecordLayout<F>& L = LAYOUT<F>;
-    // 1. The transfer, for the reports of a failure, and room for the line.
-    begin_transfer(unit, false, Access::SEQUENTIAL, F.text);
-    char* const line = begin_record(unit, F.max_chars);
-    // 2. The fixed characters in one copy of a size known here, then each
-    //    field over its blanks.
+    // The fixed characters in one copy of a size known here, then each field
+    // over its blanks.
     std::memcpy(line, L.text.data(), L.text.size());
     [&]<std::size_t... K>(std::index_sequence<K...>) {
         (fixed::put_field<F, K>(line, values), ...);
     }(std::index_sequence_for<V...>{});
+}
+
+// Writes one record to the unit, laid out as lay_out does. A failed write is
+// fatal.
+template <const Format& F, class... V>
+inline void write_record(int unit, V... values) {
+    // 1. The transfer, for the reports of a failure, and room for the line.
+    begin_transfer(unit, false, Access::SEQUENTIAL, F.text);
+    char* const line = begin_record(unit, F.max_chars);
+    // 2. The line, in place in the unit's buffer.
+    lay_out<F>(line, values...);
     // 3. The whole line counts as written only now.
     end_record(unit, F.max_chars);
 }

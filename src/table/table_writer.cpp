@@ -1,34 +1,60 @@
 #include "table/table_writer.hpp"
 
-#include "common/formats.hpp"
 #include "runtime/record_writer.hpp"
 #include "runtime/units.hpp"
 
 namespace reachtab {
 
 namespace {
-constexpr rt::Format OPENING = rt::compile_format(formats::BLOCK_OPENING);
-constexpr rt::Format COUNTS_CAPTION = rt::compile_format(formats::COUNTS_CAPTION);
-constexpr rt::Format COUNTS = rt::compile_format(formats::COUNTS);
-constexpr rt::Format COLUMN_CAPTIONS = rt::compile_format(formats::COLUMN_CAPTIONS);
-constexpr rt::Format COLUMN_UNITS = rt::compile_format(formats::COLUMN_UNITS);
-constexpr rt::Format ZERO_ROW = rt::compile_format(formats::ZERO_ROW);
-constexpr rt::Format ROW = rt::compile_format(formats::TABLE_ROW);
-constexpr rt::Format CLOSING = rt::compile_format(formats::BLOCK_CLOSING);
+
+// Where a block's records go: a runtime unit, or memory.
+struct ToUnit {
+    int unit;
+    template <const rt::Format& F, class... V>
+    void put(V... values) {
+        rt::write_record<F>(unit, values...);
+    }
+};
+
+struct ToMemory {
+    char* at;
+    template <const rt::Format& F, class... V>
+    void put(V... values) {
+        rt::lay_out<F>(at, values...);
+        at += F.max_chars;
+    }
+};
+
+// The one description of a block's records and their values, for both.
+template <class Sink>
+void put_block(Sink& s, const ReachTable& table) {
+    using namespace block;
+    s.template put<OPENING>(table.RCH);
+    s.template put<COUNTS_CAPTION>();
+    s.template put<COUNTS>(NROWS);
+    s.template put<COLUMN_CAPTIONS>();
+    s.template put<COLUMN_UNITS>();
+    s.template put<ZERO_ROW>();
+    for (const TableRow& row : table.rows)
+        s.template put<ROW>(row.DEPTH, row.AREA, row.VOLUME, row.DISCH, row.FLO_THRU);
+    s.template put<CLOSING>(table.RCH);
+}
+
 }  // namespace
 
 void write_reach_block(int unit, const ReachTable& table) {
-    rt::write_record<OPENING>(unit, table.RCH);
-    rt::write_record<COUNTS_CAPTION>(unit);
-    rt::write_record<COUNTS>(unit, NROWS);
-    rt::write_record<COLUMN_CAPTIONS>(unit);
-    rt::write_record<COLUMN_UNITS>(unit);
-    rt::write_record<ZERO_ROW>(unit);
-    for (const TableRow& row : table.rows)
-        rt::write_record<ROW>(unit, row.DEPTH, row.AREA, row.VOLUME, row.DISCH, row.FLO_THRU);
-    rt::write_record<CLOSING>(unit, table.RCH);
+    ToUnit s{unit};
+    put_block(s, table);
     // A run interrupted half-way through a block leaves none of it behind.
     rt::end_group(unit);
 }
+
+std::size_t render_block(const ReachTable& table, char* out) {
+    ToMemory s{out};
+    put_block(s, table);
+    return static_cast<std::size_t>(s.at - out);
+}
+
+static_assert(BLOCK_LINES == 26, "a block is 26 lines: 25 records and the empty line behind the last");
 
 }  // namespace reachtab

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,6 +58,26 @@ TEST(Block, ZeroRowIsTheFixedLiteralAndComputedZerosKeepTheirLeadingZero) {
     std::vector<std::string> lines = block_lines(t);
     EXPECT_EQ(lines[5], "      .000      .000     .0000      .000       0.0");
     EXPECT_EQ(lines[6], "     0.000     0.000      0.00      0.00       0.0");
+}
+
+// The block in memory is the block the unit writes, byte for byte, for
+// ordinary, degenerate and unprintable tables alike.
+TEST(Block, InMemoryEqualsWhatTheUnitWrites) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const ReachRecord reaches[] = {
+        {1, 1.5f, 820.0f, 790.0f, 20.0f, 40.0f, 3.0f, 0.05f, 1.0f, 1.0f},     // the worked example
+        {12345, 1.0f, 1000.0f, 0.0f, 3000.0f, 3000.0f, 20.0f, 0.05f, 1.0f, 1.0f},  // stars
+        {-7, 0.0f, 5.0f, 5.0f, -3.0f, 2.0f, 0.0f, 0.0f, 0.0f, -1.0f},          // inf and nan
+        {9999, inf, -inf, 1.0f, 1e-30f, 1e30f, 0.75f, 2.0f, 0.5f, 3.0f},
+    };
+    for (const ReachRecord& r : reaches) {
+        const ReachTable t = compute_table(r);
+        char bytes[MAX_BLOCK_CHARS];
+        const std::size_t n = render_block(t, bytes);
+        ASSERT_EQ(n, BLOCK_CHARS);
+        const std::string written = support::through_unit(TABLE, [&](int unit) { write_reach_block(unit, t); });
+        EXPECT_EQ(std::string(bytes, n), written) << "reach " << r.RCH;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+#include "check/check_files.hpp"
+
+#include <string_view>
+
+#include "check/table_check.hpp"
+#include "hydraulics/hydraulics.hpp"
+#include "runtime/units.hpp"
+
+namespace reachtab::check {
+
+namespace {
+
+// Characters of a line looked at: the 77 reach columns and what follows
+// them, enough to see text that would be ignored.
+constexpr int LINE_KEEP = 1024;
+
+}  // namespace
+
+int check_reach_file(Check& c) {
+    char line[LINE_KEEP];
+    int length = 0;
+    bool any_reach = false;  // a line before converted
+    bool stopped = false;    // reachtab has stopped before this line
+    for (long number = 1;; ++number) {
+        const int status = rt::read_line(REACH_UNIT, line, LINE_KEEP, length);
+        if (status == rt::END_OF_FILE) return 0;
+        if (status != 0) return status;
+        c.sum.lines = number;
+        show_progress(c.progress, number);
+        const long before = findings(c.d);
+        const LineContext at{c.sum.reach_file, number, !any_reach && !stopped, !stopped};
+        ReachRecord reach;
+        const LineKind kind =
+            check_line(at, std::string_view(line, static_cast<std::size_t>(length)), c.numbers, c.d, reach);
+        if (kind == LineKind::BLANK) continue;
+        // Where reachtab stops, by its own rule; once it has stopped, no
+        // later line can be where it stops.
+        if (!stopped) {
+            const int read_status = kind == LineKind::BAD ? rt::UNEXPECTED_CHARACTER : 0;
+            if (step_after_read(read_status, reach, !any_reach) != RunStep::TABULATE) {
+                stopped = true;
+                c.sum.stop_line = number;
+            }
+        }
+        if (kind == LineKind::BAD) continue;
+        ++c.sum.reaches;
+        any_reach = true;
+        const ReachTable table = compute_table(reach);
+        const TableFlaws flaws = check_table(table, {c.sum.reach_file, false, number, 1, true, reach.RCH}, c.d);
+        if (!stopped) {
+            ++c.sum.tabulated;
+            if (c.table_file != nullptr) compare_block(*c.table_file, table, c.d);
+        }
+        const bool asked = is_asked(c.charts, reach.RCH);
+        if (!c.options.report.empty() && (asked || findings(c.d) > before))
+            offer_chart(c.charts, {number, asked, reach, table, flaws});
+    }
+}
+
+}  // namespace reachtab::check
