@@ -22,6 +22,7 @@
 #include "runtime/render_reference.hpp"
 #include "runtime/units.hpp"
 #include "support/interpreted_record.hpp"
+#include "table/columns.hpp"
 #include "table/table_writer.hpp"
 
 namespace {
@@ -178,14 +179,7 @@ void interpreted_block_echo(benchmark::State& state) {
     using namespace reachtab;
     using support::int_value;
     using support::real_value;
-    static constexpr rt::Format OPENING = rt::compile_format(formats::BLOCK_OPENING);
-    static constexpr rt::Format COUNTS_CAPTION = rt::compile_format(formats::COUNTS_CAPTION);
-    static constexpr rt::Format COUNTS = rt::compile_format(formats::COUNTS);
-    static constexpr rt::Format COLUMN_CAPTIONS = rt::compile_format(formats::COLUMN_CAPTIONS);
-    static constexpr rt::Format COLUMN_UNITS = rt::compile_format(formats::COLUMN_UNITS);
-    static constexpr rt::Format ZERO_ROW = rt::compile_format(formats::ZERO_ROW);
-    static constexpr rt::Format ROW = rt::compile_format(formats::TABLE_ROW);
-    static constexpr rt::Format CLOSING = rt::compile_format(formats::BLOCK_CLOSING);
+    using namespace block;  // the block's records, as the writer compiles them
     static constexpr rt::Format ECHO = rt::compile_format(formats::ECHO_LINE);
     const auto& all = reaches();
     open_sinks();
@@ -203,10 +197,11 @@ void interpreted_block_echo(benchmark::State& state) {
         support::write_interpreted(TABLE_UNIT, COLUMN_CAPTIONS, {});
         support::write_interpreted(TABLE_UNIT, COLUMN_UNITS, {});
         support::write_interpreted(TABLE_UNIT, ZERO_ROW, {});
-        for (const TableRow& row : t.rows)
-            support::write_interpreted(TABLE_UNIT, ROW,
-                                       {real_value(row.DEPTH), real_value(row.AREA), real_value(row.VOLUME),
-                                        real_value(row.DISCH), real_value(row.FLO_THRU)});
+        for (const TableRow& row : t.rows) {
+            support::Value values[COLUMN_COUNT];
+            for (int c = 0; c < COLUMN_COUNT; ++c) values[c] = real_value(value_of(row, c));
+            support::write_interpreted(TABLE_UNIT, ROW, values);
+        }
         support::write_interpreted(TABLE_UNIT, CLOSING, {int_value(t.RCH)});
         rt::end_group(TABLE_UNIT);
         i = (i + 1) & (REACHES - 1);

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "hydraulics/golden_rows.hpp"
+#include "table/columns.hpp"
 
 namespace reachtab {
 namespace {
@@ -24,17 +25,15 @@ ReachTable table_of(const ReachRecord& r) { return compute_table(r); }
 
 // Every value of every row, bit for bit, against the golden tables.
 TEST(Rows, GoldenReachesBitForBit) {
-    const char* const COLUMNS[] = {"DEPTH", "AREA", "VOLUME", "DISCH", "FLO-THRU"};
     for (const golden::Reach& g : golden::REACHES) {
         ReachTable t = table_of(g.reach);
         EXPECT_EQ(t.RCH, g.reach.RCH);
         for (int row = 0; row < COMPUTED_ROWS; ++row) {
-            const TableRow& r = t.rows[row];
-            const float got[] = {r.DEPTH, r.AREA, r.VOLUME, r.DISCH, r.FLO_THRU};
-            for (int c = 0; c < 5; ++c) {
-                EXPECT_EQ(std::bit_cast<std::uint32_t>(got[c]), std::bit_cast<std::uint32_t>(g.rows[row][c]))
-                    << "reach " << g.reach.RCH << " row " << row + 1 << " " << COLUMNS[c] << ": got "
-                    << std::hexfloat << got[c] << ", want " << g.rows[row][c];
+            for (int c = 0; c < COLUMN_COUNT; ++c) {
+                const float got = value_of(t.rows[row], c);
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(g.rows[row][c]))
+                    << "reach " << g.reach.RCH << " row " << row + 1 << " " << COLUMNS[c].name << ": got "
+                    << std::hexfloat << got << ", want " << g.rows[row][c];
             }
         }
     }

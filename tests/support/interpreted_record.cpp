@@ -9,13 +9,13 @@
 
 namespace reachtab::support {
 
-void write_interpreted(int unit, const rt::Format& format, std::initializer_list<Value> values) {
+void write_interpreted(int unit, const rt::Format& format, std::span<const Value> values) {
     using rt::EditKind;
     if (values.size() != static_cast<std::size_t>(format.fields)) std::abort();
     rt::begin_transfer(unit, false, rt::Access::SEQUENTIAL, format.text);
     char* const start = rt::begin_record(unit, format.max_chars);
     char* p = start;
-    const Value* v = values.begin();
+    const Value* v = values.data();
     for (int k = 0; k < format.count; ++k) {
         const rt::Edit& e = format.edits[k];
         switch (e.kind) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 #include "runtime/format.hpp"
 
@@ -25,6 +26,9 @@ constexpr Value real_value(float v) { return {false, 0, v}; }
 // one transfer and one committed record. The values fill the format's
 // fields in order; a value of the wrong kind or count aborts. A failed
 // write is fatal.
-void write_interpreted(int unit, const rt::Format& format, std::initializer_list<Value> values);
+void write_interpreted(int unit, const rt::Format& format, std::span<const Value> values);
+inline void write_interpreted(int unit, const rt::Format& format, std::initializer_list<Value> values) {
+    write_interpreted(unit, format, std::span<const Value>(values.begin(), values.size()));
+}
 
 }  // namespace reachtab::support
