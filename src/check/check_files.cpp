@@ -46,7 +46,9 @@ int check_reach_file(Check& c) {
         ++c.sum.reaches;
         any_reach = true;
         const ReachTable table = compute_table(reach);
-        const TableFlaws flaws = check_table(table, {c.sum.reach_file, false, number, 1, true, reach.RCH}, c.d);
+        const Place reach_line{.file = c.sum.reach_file,
+                               .where = {.line = number, .has_reach = true, .RCH = reach.RCH}};
+        const TableFlaws flaws = check_table(table, reach_line, c.d);
         if (!stopped) {
             ++c.sum.tabulated;
             if (c.table_file != nullptr) compare_block(*c.table_file, table, c.d);

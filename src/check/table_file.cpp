@@ -53,7 +53,8 @@ bool next_line(TableFile& t, std::string& line, bool& whole) {
 }
 
 Place at_line(const TableFile& t, long line, int column, std::int32_t RCH) {
-    return {t.name, true, line, column, true, RCH};
+    return {.file = t.name,
+            .where = {.in_table_file = true, .line = line, .column = column, .has_reach = true, .RCH = RCH}};
 }
 
 std::size_t first_difference(std::string_view a, std::string_view b) {
