@@ -1,5 +1,6 @@
 #include "check/check_files.hpp"
 
+#include <cstddef>
 #include <string_view>
 
 #include "check/table_check.hpp"
@@ -55,7 +56,7 @@ int check_reach_file(Check& c) {
         }
         const bool asked = is_asked(c.charts, reach.RCH);
         if (!c.options.report.empty() && (asked || findings(c.d) > before))
-            offer_chart(c.charts, {number, asked, reach, table, flaws});
+            offer_chart(c.charts, {.line = number, .asked = asked, .reach = reach, .table = table, .flaws = flaws});
     }
 }
 

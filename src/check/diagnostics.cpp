@@ -1,6 +1,7 @@
 #include "check/diagnostics.hpp"
 
 #include <cstdarg>
+#include <cstddef>
 
 namespace reachtab::check {
 

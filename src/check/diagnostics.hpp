@@ -3,6 +3,7 @@
 // summary on the error stream.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
