@@ -25,6 +25,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "runtime/record_writer.hpp"
@@ -172,6 +174,24 @@ void write_both(V... values) {
     support::write_interpreted(INTERPRETED_UNIT, F, {value_of(values)...});
 }
 
+// A record of F through both, each field's value drawn by the field's kind:
+// `integer()` for an Iw, `real()` for an Fw.d.
+template <const Format& F, class Real, class Integer, std::size_t... K>
+void write_both_drawn(Real& real, Integer& integer, std::index_sequence<K...>) {
+    // A braced list is evaluated in order: the same draws on every compiler.
+    const std::tuple values{[&] {
+        if constexpr (LAYOUT<F>.slots[K].kind == EditKind::INT)
+            return integer();
+        else
+            return real();
+    }()...};
+    std::apply([](auto... v) { write_both<F>(v...); }, values);
+}
+template <const Format& F, class Real, class Integer>
+void write_both_drawn(Real& real, Integer& integer) {
+    write_both_drawn<F>(real, integer, std::make_index_sequence<F.fields>{});
+}
+
 // A unit opened on a temporary file of its own; its contents once closed.
 struct Scratch {
     support::TempFile file;
@@ -202,17 +222,17 @@ TEST(FixedRecord, EveryFormatTextAsItsInterpretationLaysItOut) {
         return static_cast<std::int32_t>(rng() % 200'000) - 20'000;
     };
     for (int i = 0; i < 2000; ++i) {
-        write_both<BLOCK_OPENING>(integer());
-        write_both<COUNTS_CAPTION>();
-        write_both<COUNTS>(integer());
-        write_both<COLUMN_CAPTIONS>();
-        write_both<COLUMN_UNITS>();
-        write_both<ZERO_ROW>();
-        write_both<TABLE_ROW>(real(), real(), real(), real(), real());
-        write_both<BLOCK_CLOSING>(integer());
-        write_both<ECHO_CAPTION>();
-        write_both<ECHO_LINE>(integer(), real(), real(), real(), real(), real(), real(), real(), real(), real());
-        write_both<ODD>(integer(), real(), real(), integer(), real(), integer());
+        write_both_drawn<BLOCK_OPENING>(real, integer);
+        write_both_drawn<COUNTS_CAPTION>(real, integer);
+        write_both_drawn<COUNTS>(real, integer);
+        write_both_drawn<COLUMN_CAPTIONS>(real, integer);
+        write_both_drawn<COLUMN_UNITS>(real, integer);
+        write_both_drawn<ZERO_ROW>(real, integer);
+        write_both_drawn<TABLE_ROW>(real, integer);
+        write_both_drawn<BLOCK_CLOSING>(real, integer);
+        write_both_drawn<ECHO_CAPTION>(real, integer);
+        write_both_drawn<ECHO_LINE>(real, integer);
+        write_both_drawn<ODD>(real, integer);
     }
     const std::string got = fixed.contents(FIXED_UNIT);
     const std::string expected = interpreted.contents(INTERPRETED_UNIT);
