@@ -49,8 +49,8 @@ struct Entry {
 struct Tables {
     float Y;
     std::array<double, 1 << FLOAT_EXPONENT_BITS> TWO_TO_YE;  // 2^(y e) by the biased exponent e + 127
-    std::array<Entry, ENTRIES> C;       // entry i for m in [1 + i/256, 1 + (i+1)/256)
-    double B1, B2, B3, B4, B5;          // (1 + r)^y = 1 + B1 r + B2 r^2 + ...
+    std::array<Entry, ENTRIES> C;                            // entry i for m in [1 + i/256, 1 + (i+1)/256)
+    double B1, B2, B3, B4, B5;                               // (1 + r)^y = 1 + B1 r + B2 r^2 + ...
 };
 
 // Worked out once, in long double (11 bits beyond double), when the program
