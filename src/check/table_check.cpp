@@ -103,6 +103,8 @@ TableFlaws check_table(const ReachTable& t, const Place& at, Diagnostics& d) {
     TableFlaws f;
     char buf[rt::MAX_FIELD_WIDTH];
     for (int r = 0; r < COMPUTED_ROWS; ++r)
+        // Unrolled, so each column's place in the row and its limit are constants.
+#pragma GCC unroll 8
         for (int c = 0; c < COLUMN_COUNT; ++c) {
             const float v = value_of(t.rows[r], c);
             if (std::isfinite(v) && std::fabs(v) < FITS[c]) continue;
