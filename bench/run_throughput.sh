@@ -29,6 +29,10 @@
 #                                 out); empty skips the split
 #   STAGE_REPETITIONS=3           repetitions of each stage benchmark (2 or
 #                                 more); the median counts
+#   SPLICE_SIZE=9999              reach tables of the reachtab-splice run; 0
+#                                 skips it
+#   SPLICE_FILLER_MB=200          other sections put in front of its model
+#                                 input for the memory figure
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -246,5 +250,90 @@ PY
         awk -v w="$what" -v n="$check_size" -v s="$s" -v kib="$kib" \
             'BEGIN { printf "%-28s %9.3f %12.0f %10.2f\n", w, s, n / s, kib / 1024 }'
     done
+    rm -f "$tables" "$reaches"
+fi
+
+# ---------------------------------------------------------------------------
+# reachtab-splice on a model input whose FTABLES section holds SPLICE_SIZE
+# reach tables (default 9,999, the most an I4 block number can name) and one
+# lake table, 10,000 tables in all, every reach table out of date: the
+# blocks from a table file, then computed from the reach file; then the
+# same with SPLICE_FILLER_MB (default 200) of other sections in front, to
+# show that memory does not grow with the model input. Target: under 1 s
+# for 10,000 tables.
+splice_size=${SPLICE_SIZE:-9999}
+splice_filler_mb=${SPLICE_FILLER_MB:-200}
+reachtab_splice=$build/reachtab-splice
+if [ "$splice_size" != 0 ] && [ -x "$reachtab_splice" ] && [ -x "$bench_run" ]; then
+    echo
+    echo "reachtab-splice: $splice_size reach tables replaced in a section of $((splice_size + 1)) tables (one run each)"
+    # The old tables: the same reaches drawn with another seed.
+    "$make_reaches" "$splice_size" "$reaches" 7
+    "$reachtab" <"$answers" >/dev/null
+    model=model.inp
+    {
+        printf 'GLOBAL\n  throughput run\nEND GLOBAL\n\nFTABLES\n'
+        cat "$tables"
+        printf '  FTABLE  10000\n ROWS COLS ***\n    1    4\n  0.0 0.0 0.0 0.0\n  END FTABLE10000\n\nEND FTABLES\n\nEND RUN\n'
+    } >"$model.old"
+    "$make_reaches" "$splice_size" "$reaches"
+    "$reachtab" <"$answers" >/dev/null
+    filler=filler.txt
+    awk -v mb="$splice_filler_mb" 'BEGIN { line = sprintf("%-79s", "*** other sections of the model input"); n = mb * 1024 * 1024 / 80; for (i = 0; i < n; i++) print line }' >"$filler"
+    printf '%-40s %9s %10s %10s  %s\n' run seconds "model MB" "RSS MiB" target
+    splice_failed=0
+    for what in "from the table file" "from the reach file" "from the table file, filler in front"; do
+        case $what in
+            *filler*) cat "$filler" "$model.old" >"$model" ;;
+            *) cp "$model.old" "$model" ;;
+        esac
+        size_mb=$(awk -v b="$(stat -c %s "$model")" 'BEGIN { printf "%.1f", b / 1e6 }')
+        case $what in
+            *"reach file"*) set -- "$reachtab_splice" "$model" --reaches "$reaches" ;;
+            *) set -- "$reachtab_splice" "$model" "$tables" ;;
+        esac
+        "$bench_run" /dev/null /dev/null "$@" 2>timing.txt || die "bench_run failed: $(cat timing.txt)"
+        read -r s kib status < <(tail -n 1 timing.txt)
+        [ "$status" = 0 ] || die "reachtab-splice exited with status $status: $(head -n 3 timing.txt)"
+        verdict=$(awk -v s="$s" 'BEGIN { print (s < 1.0) ? "< 1 s ok" : "< 1 s MISSED" }')
+        case $what in *filler*) verdict="(not timed against the target)" ;; esac
+        case $verdict in *MISSED*) splice_failed=1 ;; esac
+        awk -v w="$what" -v s="$s" -v m="$size_mb" -v kib="$kib" -v v="$verdict" \
+            'BEGIN { printf "%-40s %9.3f %10s %10.2f  %s\n", w, s, m, kib / 1024, v }'
+    done
+    rm -f "$model" "$model.old" "$filler" "$tables" "$reaches" timing.txt
+    if [ "$splice_failed" = 0 ]; then echo "splice target met"; else echo "splice target missed"; fi
+fi
+
+# ---------------------------------------------------------------------------
+# The Python module on a file of PYTHON_SIZE reaches (default 1,000,000):
+# read_reaches on the file, tables() on the array it gives, and
+# write_tables, the best of RUNS each, against the targets of a second for
+# the first two. Runs when the module is built (build/python/reachtab),
+# with the interpreter it was built for.
+python_size=${PYTHON_SIZE:-1000000}
+python_exe=$(sed -n 's/^Python_EXECUTABLE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+if [ "$python_size" != 0 ] && [ -n "$python_exe" ] && ls "$build"/python/reachtab/_core*.so >/dev/null 2>&1; then
+    echo
+    echo "Python module on $python_size reaches ($python_exe, best of $runs)"
+    "$make_reaches" "$python_size" "$reaches"
+    PYTHONPATH=$build/python "$python_exe" - "$reaches" "$tables" "$runs" <<'PY'
+import sys, time
+import reachtab
+path, out, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+def best(f):
+    times = []
+    for _ in range(runs):
+        t0 = time.perf_counter(); value = f(); times.append(time.perf_counter() - t0)
+    return min(times), value
+t_read, reaches = best(lambda: reachtab.read_reaches(path))
+t_tables, _ = best(lambda: reachtab.tables(reaches))
+t_write, _ = best(lambda: reachtab.write_tables(out, reaches))
+n = len(reaches)
+print("%-28s %9s %12s  %s" % ("call", "seconds", "reaches/s", "target"))
+for name, t, target in (("read_reaches", t_read, 1.0), ("tables", t_tables, 1.0), ("write_tables", t_write, None)):
+    verdict = "" if target is None else ("<= %.0f s: %s" % (target, "ok" if t <= target else "MISSED"))
+    print("%-28s %9.3f %12.0f  %s" % (name, t, n / t, verdict))
+PY
     rm -f "$tables" "$reaches"
 fi

@@ -15,8 +15,12 @@ namespace reachtab::check {
 namespace {
 
 // One panel's frame in the drawing, in pixels.
-constexpr double PANEL_W = 300, PANEL_H = 230, GAP = 20;
-constexpr double LEFT = 62, RIGHT = 14, TOP = 28, BOTTOM = 40;  // margins around the plot
+// Above the plot, under the panel's title, a strip for the bank-full label:
+// it never lies over the curve, wherever the curve runs.
+constexpr double PANEL_W = 300, PANEL_H = 242, GAP = 20;
+constexpr double LEFT = 62, RIGHT = 14, TOP = 40, BOTTOM = 40;  // margins around the plot
+constexpr double LABEL_BASELINE = TOP - 6;
+constexpr double LABEL_CHAR_W = 6;  // of the label's 11 px type, about
 constexpr int PANELS = 3;
 
 // A panel: a column of the table against depth, in a colour of its own.
@@ -153,8 +157,11 @@ void panel(std::string& s, int index, const Curve& c, const ReachRecord& reach, 
     if (std::isfinite(reach.BKFH) && reach.BKFH > depth_axis.lo && reach.BKFH <= depth_axis.hi) {
         const double x = px(reach.BKFH);
         s += format("<line class=\"bankfull\" x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>", x, top, x, bottom);
-        s += format("<text class=\"bankfull-label\" x=\"%.1f\" y=\"%.1f\">bank-full %g ft</text>\n", x + 3, top + 11,
-                    reach.BKFH);
+        const std::string label = format("bank-full %g ft", reach.BKFH);
+        const double half = LABEL_CHAR_W * static_cast<double>(label.size()) / 2;
+        const double at = std::clamp(x, left + half, std::max(left + half, left + pw - half));
+        s += format("<text class=\"bankfull-label\" x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">%s</text>\n", at,
+                    LABEL_BASELINE, label.c_str());
     }
     // The curve through the points that can be drawn; a point that cannot
     // breaks it.

@@ -5,6 +5,7 @@
 
 #include "check/diagnostics.hpp"
 #include "check/line_check.hpp"
+#include "check/model_input.hpp"
 #include "check/options.hpp"
 #include "check/progress.hpp"
 #include "check/report.hpp"
@@ -23,6 +24,7 @@ struct Check {
     ReachNumbers numbers;
     Charts charts;
     TableFile* table_file = nullptr;  // none: no table file compared
+    ModelInput* model_input = nullptr;  // instead of a table file: a model input's section
     Progress progress;
 };
 

@@ -50,6 +50,8 @@ std::string format(const char* fmt, ...) {
     return std::string(buf, static_cast<std::size_t>(n) < sizeof buf ? static_cast<std::size_t>(n) : sizeof buf - 1);
 }
 
+std::string counted(long n, const char* one, const char* many) { return format("%ld %s", n, n == 1 ? one : many); }
+
 std::string describe_char(char c) {
     const auto u = static_cast<unsigned char>(c);
     if (c == '\t') return "a tab";

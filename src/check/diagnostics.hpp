@@ -69,6 +69,9 @@ long findings(const Diagnostics& d);
 // printf into a std::string.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// A count with its noun: "1 reach", "2 reaches".
+std::string counted(long n, const char* one, const char* many);
+
 // How a character of a line is named in a message: 'x', a tab, byte 0x01.
 std::string describe_char(char c);
 

@@ -1,6 +1,9 @@
 #include "check/line_check.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 
 #include "reach/reach_reader.hpp"
 #include "runtime/formatted.hpp"
@@ -59,15 +62,19 @@ void check_bad_character(const LineContext& at, std::string_view text, const rt:
 // the next: the usual sign of a value typed one column too wide. Only the
 // first such pair of a line is noted; the fields after it are shifted with
 // it.
+bool runs_into_next(std::string_view text, const rt::RecordSpans& spans, int k) {
+    const rt::FieldSpan& a = spans.fields[k];
+    const rt::FieldSpan& b = spans.fields[k + 1];
+    if (a.comma || b.begin >= text.size()) return false;
+    if (field_text(text, spans, k).find(' ') != std::string_view::npos) return false;
+    return text[b.begin] != ' ' && text[b.begin] != ',';
+}
+
 void check_run_together(const LineContext& at, std::string_view text, const rt::RecordSpans& spans,
                         const ReachRecord* reach, Diagnostics& d) {
     int first = -1, more = 0;
     for (int k = 0; k + 1 < spans.converted; ++k) {
-        const rt::FieldSpan& a = spans.fields[k];
-        const rt::FieldSpan& b = spans.fields[k + 1];
-        if (a.comma || b.begin >= text.size()) continue;
-        if (field_text(text, spans, k).find(' ') != std::string_view::npos) continue;
-        if (text[b.begin] == ' ' || text[b.begin] == ',') continue;
+        if (!runs_into_next(text, spans, k)) continue;
         if (first < 0)
             first = k;
         else
@@ -82,6 +89,115 @@ void check_run_together(const LineContext& at, std::string_view text, const rt::
                                quoted(field_text(text, spans, first + 1)).c_str());
         if (more > 0) m += format("; %d more field%s after %s run%s together too", more, more == 1 ? "" : "s",
                                   REACH_FIELD_NAMES[first + 1], more == 1 ? "s" : "");
+        return m;
+    });
+}
+
+bool number_char(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+
+// A number starts at `at`: a digit, a point, or a sign in front of one.
+bool number_starts(std::string_view field, std::size_t at) {
+    if (number_char(field[at])) return true;
+    return (field[at] == '+' || field[at] == '-') && at + 1 < field.size() && number_char(field[at + 1]);
+}
+
+// A field that holds two numbers apart: a digit or point, blanks, then a
+// number again ("  59.0 7", "0   -5.0"). The reader ignores the blanks and
+// reads one number of them, 59.07.
+bool holds_two_numbers(std::string_view field) {
+    if (field.size() == 8 && one_run_of_eight(field.data())) return false;
+    std::size_t i = 0;
+    while (i < field.size() && field[i] == ' ') ++i;
+    for (;;) {
+        while (i < field.size() && field[i] != ' ') ++i;
+        if (i == field.size()) return false;
+        const std::size_t gap = i;
+        while (i < field.size() && field[i] == ' ') ++i;
+        if (i == field.size()) return false;
+        if (number_char(field[gap - 1]) && number_starts(field, i)) return true;
+    }
+}
+
+// Field k opens with the tail of the value before it: a number in its
+// first column, after a field that ends in a number too or that lost its
+// whole value to it.
+bool takes_tail_of_previous(std::string_view text, const rt::RecordSpans& spans, int k) {
+    if (k == 0 || spans.fields[k - 1].comma) return false;
+    const std::string_view head = field_text(text, spans, k);
+    if (head.empty() || !number_char(head[0])) return false;
+    const std::string_view before = field_text(text, spans, k - 1);
+    return before.find_first_not_of(' ') == std::string_view::npos || number_char(before.back());
+}
+
+// The last field's number goes on past column 77, where it is ignored.
+bool continues_past_columns(std::string_view text, const rt::RecordSpans& spans) {
+    const rt::FieldSpan& s = spans.fields[NFP];
+    return !s.comma && s.end == REACH_COLUMNS && text.size() > REACH_COLUMNS &&
+           number_char(text[REACH_COLUMNS - 1]) && number_char(text[REACH_COLUMNS]);
+}
+
+// The shortest text that gives the single-precision value back, as %g
+// lays it out: 20, 59.07, 0.0005, 1e+07.
+std::string shortest(float v) {
+    char buf[32];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general);
+    return std::string(buf, r.ptr);
+}
+
+std::string field_value(const ReachRecord& r, int k) {
+    const float values[] = {0, r.LENGTH, r.ELUP, r.ELDN, r.W1, r.W2, r.BKFH, r.SFP, r.NCH, r.NFP};
+    return k == RCH ? format("%d", r.RCH) : shortest(values[k]);
+}
+
+// A field holding the tail of one value and the head of the next, or two
+// numbers apart: a blank too many or a character missing somewhere before
+// it moved values across the fields' edges, and the reader, which ignores
+// blanks inside a field, joins their pieces into numbers nobody typed. One
+// finding per line, at the field where the shift starts, with what each
+// field from there on reads as. A pair already told as run together is not
+// told again.
+void check_shifted(const LineContext& at, std::string_view text, const rt::RecordSpans& spans,
+                   const ReachRecord& reach, Diagnostics& d) {
+    int first = -1, last = -1, count = 0;
+    for (int k = RCH; k <= NFP; ++k) {
+        if (!holds_two_numbers(field_text(text, spans, k))) continue;
+        if (k > RCH && runs_into_next(text, spans, k - 1)) continue;
+        if (first < 0) first = k;
+        last = k;
+        ++count;
+    }
+    const bool past = continues_past_columns(text, spans);
+    if (past) {
+        if (first < 0) first = NFP;
+        if (last != NFP) ++count;
+        last = NFP;
+    }
+    if (first < 0) return;
+    // The shift starts where the chain of fields that each took the tail of
+    // the one before begins.
+    int start = first;
+    while (takes_tail_of_previous(text, spans, start)) --start;
+    const std::string_view head = field_text(text, spans, first);
+    note(d, Kind::SHIFTED_FIELD, place(at, field_column(spans, start), &reach), [&] {
+        std::string reads;
+        for (int k = start; k <= last; ++k) {
+            if (!reads.empty()) reads += ", ";
+            reads += std::string(REACH_FIELD_NAMES[k]) + " " + field_value(reach, k) + " (" +
+                     quoted(field_text(text, spans, k)) + ")";
+        }
+        const std::string ignored =
+            past ? quoted(text.substr(REACH_COLUMNS, text.find(' ', REACH_COLUMNS) - REACH_COLUMNS), 20) : "";
+        if (count == 1 && start == first && !past)
+            return field_name(spans, first) + " holds two numbers apart, " + quoted(head) + ", and reads as " +
+                   field_value(reach, first) + ": a value shifted across the edge of its field?";
+        if (count == 1 && start == first)
+            return field_name(spans, NFP) + " holds " + quoted(head) + " and its number goes on past column 77 with " +
+                   ignored + ", which is ignored: it reads as " + field_value(reach, NFP) +
+                   "; a value shifted right by a blank too many?";
+        std::string m = std::string("from ") + REACH_FIELD_NAMES[start] + " on, the fields hold the tail of one value "
+                        "and the head of the next: a blank too many or a character missing in or before " +
+                        field_name(spans, start) + "? They read as " + reads;
+        if (past) m += ", and " + ignored + " past column 77 is ignored";
         return m;
     });
 }
@@ -116,12 +232,27 @@ void check_exponent_only(const LineContext& at, std::string_view text, const rt:
     }
 }
 
+// Text anywhere after column 77, however long the line: a line that
+// `text` holds only the head of was scanned whole as it was read.
 void check_past_columns(const LineContext& at, std::string_view text, const ReachRecord* reach, Diagnostics& d) {
-    if (text.size() <= REACH_COLUMNS) return;
-    const std::size_t first = text.find_first_not_of(' ', REACH_COLUMNS);
+    std::size_t first = std::string_view::npos, length = text.size();
+    char c = 0;
+    if (at.scan != nullptr) {
+        length = at.scan->length;
+        if (at.scan->text_at != rt::LineScan::NO_TEXT) first = at.scan->text_at, c = at.scan->text;
+    } else if (text.size() > REACH_COLUMNS) {
+        first = text.find_first_not_of(' ', REACH_COLUMNS);
+        if (first != std::string_view::npos) c = text[first];
+    }
     if (first == std::string_view::npos) return;
-    note(d, Kind::PAST_COLUMNS, place(at, static_cast<int>(first) + 1, reach), [&] {
-        return format("text after column 77 is ignored: %s", quoted(text.substr(first), 40).c_str());
+    constexpr std::size_t SHOWN = 40;
+    const long column = static_cast<long>(first) + 1;
+    note(d, Kind::PAST_COLUMNS, place(at, column > INT32_MAX ? INT32_MAX : static_cast<int>(column), reach), [&] {
+        if (first < text.size() && (first + SHOWN <= text.size() || text.size() == length))
+            return format("text after column 77 is ignored: %s", quoted(text.substr(first), SHOWN).c_str());
+        // Past what is kept of the line: its first character and where.
+        return format("text after column 77 is ignored: %s at column %ld of a line of %zu characters",
+                      describe_char(c).c_str(), column, length);
     });
 }
 
@@ -135,16 +266,19 @@ void check_reach_number(const LineContext& at, const ReachRecord& r, const rt::R
             });
         } else {
             note(d, Kind::REACH_NUMBER, p, [&] {
-                return format("RCH is %d: a reach number of 0 or less names no reach, yet reachtab writes its block",
-                              r.RCH);
+                return format("RCH is %d: a reach number of 0 or less names no reach%s", r.RCH,
+                              at.read_by_program ? ", yet reachtab writes its block"
+                                                 : " (reachtab stops before this line)");
             });
         }
         return;
     }
     if (r.RCH > WIDEST_SHOWN) {
         note(d, Kind::REACH_NUMBER_WIDE, p, [&] {
-            return format("RCH %d does not fit the block header's four columns: its block opens as FTABLE ****",
-                          r.RCH);
+            return format("RCH %d does not fit the block header's four columns: %s", r.RCH,
+                          at.read_by_program ? "its block opens as FTABLE ****"
+                                             : "a block for it would open as FTABLE **** (reachtab stops before "
+                                               "this line)");
         });
         return;
     }
@@ -170,6 +304,15 @@ void check_values(const LineContext& at, const ReachRecord& r, const rt::RecordS
         note(d, Kind::FLAT_BED, at_field(ELUP), [&] {
             return format("ELUP and ELDN are both %g ft: the bed has no slope, so the reach carries no discharge",
                           r.ELUP);
+        });
+    // The slope is the difference's size over the length: a bed that rises
+    // gives the table of the reach run the other way, without a sign of it.
+    if (r.ELDN > r.ELUP)
+        note(d, Kind::RISING_BED, at_field(ELDN), [&] {
+            return format("ELDN (%s ft) is above ELUP (%s ft): the bed rises downstream, but the slope is taken "
+                          "from the difference's size, so the table is that of the reversed reach; ELUP and ELDN "
+                          "swapped?",
+                          shortest(r.ELDN).c_str(), shortest(r.ELUP).c_str());
         });
     if (!(r.BKFH > 0))
         note(d, Kind::BANK_FULL_HEIGHT, at_field(BKFH), [&] {
@@ -202,12 +345,63 @@ void check_values(const LineContext& at, const ReachRecord& r, const rt::RecordS
         });
 }
 
+// Values a table is computed for, but that lie outside what a modeller
+// would expect: most often a slip of unit or column.
+void check_limits(const LineContext& at, const ReachRecord& r, const rt::RecordSpans& spans, const Limits& limits,
+                  Diagnostics& d) {
+    for (const LimitInfo& l : LIMITS) {
+        const Range& range = limits.range[static_cast<int>(l.what)];
+        const double v = limited_value(l.what, r);
+        // Values another finding tells already: a length, height, slope or
+        // multiplier of 0 or less, a negative width, the fall of a reach
+        // without a length.
+        if (std::isnan(v) || (l.nonpositive_told ? !(v > 0) : v < 0)) continue;
+        if (l.what == Limited::FALL && !(r.LENGTH > 0)) continue;
+        const bool below = v < range.low;
+        if (!below && !(v > range.high)) continue;
+        const int k = l.field;
+        note(d, Kind::IMPLAUSIBLE_VALUE, place(at, field_column(spans, k), &r), [&] {
+            const std::string unit = *l.unit != '\0' ? std::string(" ") + l.unit : std::string();
+            std::string m =
+                l.what == Limited::FALL
+                    ? format("the bed falls %.4g ft per mi (ELUP %s ft, ELDN %s ft, LENGTH %s mi)", v,
+                             shortest(r.ELUP).c_str(), shortest(r.ELDN).c_str(), shortest(r.LENGTH).c_str())
+                    : format("%s is %s%s", field_name(spans, k).c_str(), shortest(static_cast<float>(v)).c_str(),
+                             unit.c_str());
+            const char* cause = below ? l.below : l.above;
+            m += format(", %s the plausible range (%s)%s%s", below ? "below" : "above",
+                        describe_range(l.what, range).c_str(), *cause != '\0' ? ": " : "", cause);
+            m += " (";
+            if (!below && l.above_as_factor > 0)
+                m += format("%s %s is %.3g%s; ", shortest(static_cast<float>(v)).c_str(), l.above_as_unit,
+                            v / l.above_as_factor, unit.c_str());
+            return m + format("--limit %s=LOW:HIGH sets the range)", l.name);
+        });
+    }
+}
+
 }  // namespace
 
+bool one_run_of_eight(const char* field) {
+    std::uint64_t x;
+    std::memcpy(&x, field, sizeof x);
+    constexpr std::uint64_t BLANKS = 0x2020202020202020, LOW7 = 0x7f7f7f7f7f7f7f7f, HIGH = 0x8080808080808080;
+    const std::uint64_t t = x ^ BLANKS;  // a blank becomes a zero byte
+    // One bit, the lowest, in each byte that is not a blank.
+    const std::uint64_t taken = ((((t & LOW7) + LOW7) | t) & HIGH) >> 7;
+    if (taken == 0) return true;
+    // Those bytes from the first on, as 0xFF each, must be 0x00..0FF..FF.
+    const std::uint64_t run = (taken >> __builtin_ctzll(taken)) * 0xFF;
+    return (run & (run + 1)) == 0;
+}
+
 LineKind check_line(const LineContext& at, std::string_view text, ReachNumbers& numbers, Diagnostics& d,
-                    ReachRecord& reach) {
+                    ReachRecord& reach, const Limits& limits) {
     if (is_blank_line(text)) {
-        note(d, Kind::BLANK_LINE, place(at, 1, nullptr), [] { return std::string("blank line: reachtab skips it"); });
+        note(d, Kind::BLANK_LINE, place(at, 1, nullptr), [&] {
+            return std::string(at.read_by_program ? "blank line: reachtab skips it"
+                                                  : "blank line (reachtab stops before it)");
+        });
         check_past_columns(at, text, nullptr, d);
         return LineKind::BLANK;
     }
@@ -220,10 +414,12 @@ LineKind check_line(const LineContext& at, std::string_view text, ReachNumbers& 
         return LineKind::BAD;
     }
     check_run_together(at, text, spans, &reach, d);
+    check_shifted(at, text, spans, reach, d);
     check_exponent_only(at, text, spans, reach, d);
     check_past_columns(at, text, &reach, d);
     check_reach_number(at, reach, spans, numbers, d);
     check_values(at, reach, spans, d);
+    check_limits(at, reach, spans, limits, d);
     return LineKind::REACH;
 }
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "check/diagnostics.hpp"
+#include "check/limits.hpp"
 #include "common/types.hpp"
+#include "runtime/units.hpp"
 
 namespace reachtab::check {
 
@@ -25,11 +27,20 @@ struct LineContext {
     long line = 0;
     bool first_reach = false;  // no line before it converted
     bool read_by_program = false;  // the program has not stopped before it
+    // When `text` holds only the head of a longer line: the whole line as
+    // read, scanned for text from column 78 on. None: `text` is the line.
+    const rt::LineScan* scan = nullptr;
 };
 
+// True when the characters other than blanks of eight columns stand
+// together ("   12.5 ", not "  59.0 7"), as they do in nearly every field:
+// all eight at once, so that looking for a shift costs a line next to
+// nothing.
+bool one_run_of_eight(const char* columns);
+
 // Checks one line of the reach file, without its line end. On REACH, `reach`
-// holds the line's values.
+// holds the line's values. Values outside `limits` are warnings.
 LineKind check_line(const LineContext& at, std::string_view text, ReachNumbers& numbers, Diagnostics& d,
-                    ReachRecord& reach);
+                    ReachRecord& reach, const Limits& limits = DEFAULT_LIMITS);
 
 }  // namespace reachtab::check

@@ -67,6 +67,7 @@ void print_summary(const Check& c) {
         std::fprintf(stderr, "%s: %s what reachtab writes for %s (%ld block%s)\n", t.name.c_str(),
                      same ? "exactly" : "not", c.sum.reach_file.c_str(), t.blocks, t.blocks == 1 ? "" : "s");
     }
+    if (c.model_input != nullptr) print_model_input_summary(*c.model_input, c.sum.reach_file);
 }
 
 int run(int argc, char** argv) {
@@ -95,10 +96,20 @@ int run(int argc, char** argv) {
         }
     if (int err = rt::open_old(REACH_UNIT, o.reach_file)) return trouble("cannot open", o.reach_file, err);
     static TableFile table_file;  // a large buffer: kept off the stack
+    static ModelInput model_input;
     if (!o.table_file.empty()) {
-        if (int err = open_table_file(table_file, o.table_file))
-            return trouble("cannot open", o.table_file, err);
-        c.table_file = &table_file;
+        // Refused at open as the reach file is: a folder, a file that is not there.
+        if (int err = open_table_file(table_file, o.table_file)) return trouble("cannot open", o.table_file, err);
+        // A file with an FTABLES section is a model input, else a table file.
+        bool is_model_input = false;
+        if (int err = open_model_input(model_input, o.table_file, is_model_input, c.d))
+            return trouble("cannot read", o.table_file, err);
+        if (is_model_input) {
+            close_table_file(table_file);
+            c.model_input = &model_input;
+        } else {
+            c.table_file = &table_file;
+        }
     }
     c.progress = start_progress(!o.quiet);
 
@@ -108,6 +119,8 @@ int run(int argc, char** argv) {
         if (table_file.error != 0) return trouble("cannot read", o.table_file, table_file.error);
         c.sum.table_blocks = table_file.blocks;
     }
+    if (c.model_input != nullptr)
+        c.sum.table_blocks = model_input.up_to_date + model_input.differ + model_input.missing;
     std::fflush(stdout);
     end_progress(c.progress);
     print_summary(c);

@@ -15,13 +15,14 @@ namespace reachtab::check {
 
 namespace {
 
-constexpr const char* USAGE = "Usage: reachtab-check [OPTION]... REACHFILE [TABLEFILE]\n";
+constexpr const char* USAGE = "Usage: reachtab-check [OPTION]... REACHFILE [TABLEFILE | MODELINPUT]\n";
 
 constexpr const char* HELP =
     "Checks a reach file as reachtab reads it: every line reachtab would stop at,\n"
     "values that ran together or make a table unsound, and the tables' fields that\n"
     "print as inf, nan or *. With TABLEFILE, also checks that it is exactly what\n"
-    "reachtab writes for REACHFILE.\n"
+    "reachtab writes for REACHFILE; with a model input (a file with an FTABLES\n"
+    "section), that each reach's block stands in the section as reachtab writes it.\n"
     "\n"
     "Findings go to standard output as FILE:LINE:COLUMN: error|warning: message [kind],\n"
     "in file order; a summary goes to standard error.\n"
@@ -31,6 +32,9 @@ constexpr const char* HELP =
     "  -r, --report=FILE    write an HTML report: summary, findings, rating curves\n"
     "      --reach=N[,N...] chart these reaches too\n"
     "      --charts=K       chart at most K reaches (default 200)\n"
+    "      --limit=FIELD=LOW:HIGH\n"
+    "                       warn of FIELD outside LOW to HIGH; either may be left\n"
+    "                       out (see the defaults below)\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
@@ -69,11 +73,12 @@ Parsed usage_error(const char* fmt, const char* what) {
 }  // namespace
 
 Parsed parse_options(int argc, char** argv, Options& o) {
-    enum { REACH = 256, CHARTS };
+    enum { REACH = 256, CHARTS, LIMIT };
     static const option LONG[] = {
         {"quiet", no_argument, nullptr, 'q'},        {"max", required_argument, nullptr, 'm'},
         {"report", required_argument, nullptr, 'r'}, {"reach", required_argument, nullptr, REACH},
-        {"charts", required_argument, nullptr, CHARTS}, {"help", no_argument, nullptr, 'h'},
+        {"charts", required_argument, nullptr, CHARTS}, {"limit", required_argument, nullptr, LIMIT},
+        {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},      {nullptr, 0, nullptr, 0},
     };
     opterr = 0;
@@ -96,7 +101,16 @@ Parsed parse_options(int argc, char** argv, Options& o) {
                 if (!whole_number(optarg, 0, 100000, o.charts))
                     return usage_error("--charts needs a whole number from 0 to 100000, not '%s'", optarg);
                 break;
-            case 'h': std::fputs(USAGE, stdout); std::fputs(HELP, stdout); return Parsed::DONE;
+            case LIMIT:
+                if (const std::string wrong = parse_limit(optarg, o.limits); !wrong.empty())
+                    return usage_error("%s", wrong.c_str());
+                break;
+            case 'h':
+                std::fputs(USAGE, stdout);
+                std::fputs(HELP, stdout);
+                std::fputc('\n', stdout);
+                std::fputs(limits_help().c_str(), stdout);
+                return Parsed::DONE;
             case 'V': std::puts("reachtab-check " REACHTAB_VERSION); return Parsed::DONE;
             case ':':
             default: {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "check/limits.hpp"
+
 namespace reachtab::check {
 
 struct Options {
@@ -15,6 +17,7 @@ struct Options {
     std::string report;      // empty: no report
     std::vector<std::int32_t> charted;  // reaches charted whatever their findings
     long charts = 200;
+    Limits limits = DEFAULT_LIMITS;  // plausible values, as --limit sets them
 };
 
 enum class Parsed { RUN, DONE, USAGE_ERROR };

@@ -2,36 +2,69 @@
 
 #include <unistd.h>
 
-#include <cstdio>
+#include "check/diagnostics.hpp"
 
 namespace reachtab::check {
 
 using std::chrono::milliseconds;
-using std::chrono::steady_clock;
+
+namespace {
+
+constexpr long LINES_BETWEEN_LOOKS = 4096;
+constexpr std::uint64_t BYTES_BETWEEN_LOOKS = std::uint64_t{1} << 20;
+// A line this long so far is told on the progress line.
+constexpr std::uint64_t LONG_LINE = std::uint64_t{1} << 20;
+
+std::string size_text(std::uint64_t bytes) {
+    const double b = static_cast<double>(bytes);
+    if (b < 1e3) return format("%llu B", static_cast<unsigned long long>(bytes));
+    if (b < 1e6) return format("%.1f kB", b / 1e3);
+    if (b < 1e9) return format("%.1f MB", b / 1e6);
+    return format("%.1f GB", b / 1e9);
+}
+
+}  // namespace
 
 Progress start_progress(bool findings_printed) {
     Progress p;
     p.terminal = ::isatty(STDERR_FILENO) == 1 && !(findings_printed && ::isatty(STDOUT_FILENO) == 1);
-    p.start = steady_clock::now();
+    p.start = p.now();
     p.next = p.start + milliseconds(1000);
     return p;
 }
 
-void show_progress(Progress& p, long lines) {
-    // The clock is read every few thousand lines only.
-    if (!p.terminal || lines % 4096 != 0) return;
-    const auto now = steady_clock::now();
+std::string progress_text(long lines, std::uint64_t bytes, std::uint64_t line_so_far, double seconds) {
+    std::string s = format("%ld line%s, %s read, %.0f s", lines, lines == 1 ? "" : "s", size_text(bytes).c_str(),
+                           seconds);
+    if (line_so_far >= LONG_LINE)
+        s += format("; line %ld is %s long so far", lines + 1, size_text(line_so_far).c_str());
+    return s;
+}
+
+void show_progress(Progress& p, long lines, std::uint64_t bytes) {
+    if (!p.terminal) return;
+    if (lines != p.lines_done) {
+        p.lines_done = lines;
+        p.line_start = bytes;
+    }
+    if (lines - p.lines_seen < LINES_BETWEEN_LOOKS && bytes - p.bytes_seen < BYTES_BETWEEN_LOOKS) return;
+    p.lines_seen = lines;
+    p.bytes_seen = bytes;
+    const auto now = p.now();
     if (now < p.next) return;
     p.next = now + milliseconds(250);
     const double seconds = std::chrono::duration<double>(now - p.start).count();
-    std::fprintf(stderr, "\rreachtab-check: %ld lines read, %.0f s", lines, seconds);
-    std::fflush(stderr);
+    // Bytes are read ahead of the lines in pieces: the line being read is
+    // as long as what was read since the last whole line, give or take one.
+    const std::uint64_t so_far = bytes - p.line_start;
+    std::fprintf(p.out, "\rreachtab-check: %s\033[K", progress_text(lines, bytes, so_far, seconds).c_str());
+    std::fflush(p.out);
     p.shown = true;
 }
 
 void end_progress(Progress& p) {
     if (!p.shown) return;
-    std::fputs("\r\033[K", stderr);
+    std::fputs("\r\033[K", p.out);
     p.shown = false;
 }
 

@@ -97,18 +97,21 @@ constexpr const char* SCRIPT = R"(
 void summary_section(std::string& s, const Summary& sum, const Diagnostics& d) {
     const long e = errors(d), w = warnings(d);
     s += "<section id=\"summary\">\n<h2>Summary</h2>\n";
-    s += format("<p>Reach file <code>%s</code>: %ld lines, %ld reaches read, %ld would be tabulated", html(sum.reach_file).c_str(),
-                sum.lines, sum.reaches, sum.tabulated);
+    s += format("<p>Reach file <code>%s</code>: %s, %s read, %ld would be tabulated", html(sum.reach_file).c_str(),
+                counted(sum.lines, "line", "lines").c_str(), counted(sum.reaches, "reach", "reaches").c_str(),
+                sum.tabulated);
     if (sum.stop_line > 0) s += format(" (reachtab stops at line %ld)", sum.stop_line);
     s += ".</p>\n";
     if (!sum.table_file.empty())
-        s += format("<p>Table file <code>%s</code> compared with the %ld blocks reachtab writes.</p>\n",
-                    html(sum.table_file).c_str(), sum.table_blocks);
-    if (e + w == 0)
-        s += "<p class=\"verdict clean\">No findings: the file is clean.</p>\n";
-    else
-        s += format("<p class=\"verdict dirty\">%ld error%s, %ld warning%s.</p>\n", e, e == 1 ? "" : "s", w,
-                    w == 1 ? "" : "s");
+        s += format("<p>Table file <code>%s</code> compared with the %s reachtab writes.</p>\n",
+                    html(sum.table_file).c_str(), counted(sum.table_blocks, "block", "blocks").c_str());
+    if (e + w == 0) {
+        s += format("<p class=\"verdict clean\">No findings: the %s clean.</p>\n</section>\n",
+                    sum.table_file.empty() ? "file is" : "files are");
+        return;
+    }
+    s += format("<p class=\"verdict dirty\">%s, %s.</p>\n", counted(e, "error", "errors").c_str(),
+                counted(w, "warning", "warnings").c_str());
     s += "<table id=\"kinds\"><thead><tr><th>Kind</th><th>Severity</th><th>Findings</th></tr></thead><tbody>\n";
     for (int k = 0; k < KIND_COUNT; ++k) {
         if (d.count[k] == 0) continue;
@@ -121,6 +124,16 @@ void summary_section(std::string& s, const Summary& sum, const Diagnostics& d) {
 
 void findings_section(std::string& s, const Diagnostics& d, const Charts& c) {
     s += "<section id=\"findings-section\">\n<h2>Findings</h2>\n";
+    const long left = findings(d) - static_cast<long>(d.kept.size());
+    if (findings(d) == 0) {
+        s += "<p>None.</p>\n</section>\n";
+        return;
+    }
+    if (d.kept.empty()) {
+        s += format("<p>%s, none listed: the report keeps the first %ld of each kind (see --max).</p>\n</section>\n",
+                    counted(left, "finding", "findings").c_str(), d.keep_per_kind);
+        return;
+    }
     s += "<div class=\"controls\"><label>Kind <select id=\"kind-filter\"><option value=\"\">all kinds</option>";
     for (int k = 0; k < KIND_COUNT; ++k)
         if (d.count[k] > 0) s += format("<option>%s</option>", KINDS[k].name);
@@ -146,10 +159,9 @@ void findings_section(std::string& s, const Diagnostics& d, const Charts& c) {
         s += reach + "</td><td class=\"msg\">" + html(f.message) + "</td></tr>\n";
     }
     s += "</tbody></table>\n";
-    const long left = findings(d) - static_cast<long>(d.kept.size());
     if (left > 0)
-        s += format("<p>%ld more finding%s not listed: the report keeps the first %ld of each kind.</p>\n", left,
-                    left == 1 ? "" : "s", d.keep_per_kind);
+        s += format("<p>%s more not listed: the report keeps the first %ld of each kind.</p>\n",
+                    counted(left, "finding", "findings").c_str(), d.keep_per_kind);
     s += "</section>\n";
 }
 
@@ -162,7 +174,11 @@ void spill(std::FILE* f, std::string& s) {
 
 void charts_section(std::FILE* f, std::string& s, const Charts& c) {
     s += "<section id=\"charts\">\n<h2>Rating curves</h2>\n";
-    s += format("<p>%zu reach%s charted", c.kept.size(), c.kept.size() == 1 ? "" : "es");
+    if (c.kept.empty() && c.left_out == 0) {
+        s += "<p>No reach has findings, so none is charted; --reach N charts reach N.</p>\n</section>\n";
+        return;
+    }
+    s += format("<p>%s charted", counted(static_cast<long>(c.kept.size()), "reach", "reaches").c_str());
     if (c.left_out > 0)
         s += format("; %ld more with findings or asked for %s left out (at most %ld charts, see --charts)", c.left_out,
                     c.left_out == 1 ? "was" : "were", c.limit);

@@ -1,6 +1,7 @@
 #include "check/table_file.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -125,7 +126,21 @@ int open_table_file(TableFile& t, const std::string& name) {
     t.name = name;
     t.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (t.fd < 0) return errno;
+    // A folder opens for reading but cannot be read: refused here, before
+    // its first read would pass for a file without blocks.
+    struct stat st {};
+    if (::fstat(t.fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(t.fd);
+        t.fd = -1;
+        return err;
+    }
     return 0;
+}
+
+void close_table_file(TableFile& t) {
+    if (t.fd >= 0) ::close(t.fd);
+    t.fd = -1;
 }
 
 void compare_block(TableFile& t, const ReachTable& table, Diagnostics& d) {

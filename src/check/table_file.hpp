@@ -26,8 +26,11 @@ struct TableFile {
     long end_line = 0;     // the file's last line, once at its end
 };
 
-// Opens the table file. 0, or an error number.
+// Opens the table file; a folder is refused. 0, or an error number.
 int open_table_file(TableFile& t, const std::string& name);
+
+// Closes a table file that is not compared after all.
+void close_table_file(TableFile& t);
 
 // Compares the next block of the file with the one the program writes for
 // `table`.

@@ -28,18 +28,24 @@ int refill(Unit& u) {
 
 }  // namespace
 
-int read_line(int unit, char* line, int max_chars, int& length) {
+int read_line(int unit, char* line, int max_chars, int& length, LineScan* scan) {
     Unit& u = units[unit];
     const std::size_t keep = static_cast<std::size_t>(max_chars);
     std::size_t stored = 0;
     std::size_t total = 0;  // characters of the line so far, kept or not
     int marks = 0;           // characters other than blanks, counted up to two
     char last_char = '\0';   // of the line so far
+    bool line_end = false;   // a line end closed the line
+    if (scan != nullptr) scan->text_at = LineScan::NO_TEXT;
     for (;;) {
         if (u.in_pos == u.in_len) {
             if (u.eof) break;
             if (int err = refill(u)) return err;
             if (u.eof) break;
+            if (scan != nullptr) {
+                scan->bytes += u.in_len;
+                if (scan->on_bytes != nullptr) scan->on_bytes(scan->context, scan->bytes);
+            }
         }
         const char* p = u.in + u.in_pos;
         std::size_t avail = u.in_len - u.in_pos;
@@ -51,22 +57,35 @@ int read_line(int unit, char* line, int max_chars, int& length) {
             stored += k;
         }
         for (std::size_t i = 0; i < take && marks < 2; ++i) marks += p[i] != ' ';
+        if (scan != nullptr && scan->text_at == LineScan::NO_TEXT && total + take > scan->from) {
+            for (std::size_t i = scan->from > total ? scan->from - total : 0; i < take; ++i)
+                if (p[i] != ' ') {
+                    scan->text_at = total + i;
+                    scan->text = p[i];
+                    break;
+                }
+        }
         if (take > 0) last_char = p[take - 1];
         total += take;
         u.in_pos += take;
         if (nl != nullptr) {
             ++u.in_pos;
-            if (stored == total && stored > 0 && line[stored - 1] == '\r') --stored;
-            length = static_cast<int>(stored);
-            return 0;
+            line_end = true;
+            break;
         }
     }
     // The end of the file: a last piece without a line end is a line when it
     // holds more than blanks, a carriage return at its very end being the
     // remains of a line end.
-    if (marks <= (last_char == '\r' ? 1 : 0)) return END_OF_FILE;
-    if (stored == total && stored > 0 && line[stored - 1] == '\r') --stored;
+    if (!line_end && marks <= (last_char == '\r' ? 1 : 0)) return END_OF_FILE;
+    // A carriage return that ends the line is part of its line end.
+    const bool cr = total > 0 && last_char == '\r';
+    if (cr && stored == total) --stored;
     length = static_cast<int>(stored);
+    if (scan != nullptr) {
+        scan->length = cr ? total - 1 : total;
+        if (scan->text_at != LineScan::NO_TEXT && scan->text_at >= scan->length) scan->text_at = LineScan::NO_TEXT;
+    }
     return 0;
 }
 

@@ -102,6 +102,7 @@ constexpr bool zero_row_spans_fields() {
 
 }  // namespace columns_detail
 
+static_assert(sizeof(TableRow) == COLUMN_COUNT * sizeof(float), "every member of TableRow is a column here");
 static_assert(columns_detail::row_is_one_field_per_column(), "TABLE_ROW holds one Fw.d field per column");
 static_assert(columns_detail::captions_fit_fields(
                   rt::compile_format(formats::COLUMN_CAPTIONS), [](const ColumnInfo& c) { return c.name; }, " ***"),

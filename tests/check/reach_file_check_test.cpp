@@ -87,7 +87,8 @@ const std::vector<Case> CASES = {
     // first character.
     {"exponents with no digit in front of them", {changed({{"ELDN", "--1"}, {"W1", "E5"}, {"W2", "4E1"}})},
      {{1, 27, "warning", "exponent-only", "ELDN (columns 22-29) holds \"--1\", an exponent with no digit in front"},
-      {1, 36, "warning", "exponent-only", "W1 (columns 30-37) holds \"E5\""}}},
+      {1, 36, "warning", "exponent-only", "W1 (columns 30-37) holds \"E5\""},
+      {1, 14, "warning", "implausible-value", "the bed falls 546.7 ft per mi (ELUP 820 ft, ELDN 0 ft"}}},
     {"a decimal point in the reach number", {changed({}, "1.")},
      {{1, 5, "error", "bad-character", "'.' cannot stand in RCH (columns 1-5), which holds a whole number"}}},
     {"a NUL byte", {std::string("    1     1.5   8\0" "0.0", 21)},
@@ -98,22 +99,126 @@ const std::vector<Case> CASES = {
     // The values after the empty field land one field further on.
     {"a comma that leaves a field empty", {"    1,1.5,820,790,20,40,3,0.05,1,1"},
      {{1, 6, "warning", "length", "LENGTH (empty: the comma in column 6 ends it) is 0 mi"},
+      {1, 11, "warning", "rising-bed", "ELDN (820 ft) is above ELUP (1.5 ft)"},
       {1, 19, "warning", "narrowing-channel", "W2 (20 ft) is below W1 (790 ft)"},
+      {1, 25, "warning", "implausible-value", "SFP (columns 25-25, ended by a comma) is 3, above the plausible range "
+                                              "(at most 1)"},
+      {1, 27, "warning", "implausible-value", "NCH (columns 27-30, ended by a comma) is 0.05, below the plausible "
+                                              "range (0.2 to 5): a Manning's n"},
       {1, 1, "warning", "prints-inf", "DISCH"},
       {1, 1, "warning", "volume-not-growing", "VOLUME"}}},
     {"a value one column too wide",
      {"    1     1.51470.5625 1441.0    20.0    40.0     3.0    0.05     1.0     1.0"},
-     {{1, 22, "warning", "run-together", "ELUP (columns 14-21) fills all its columns and ELDN (columns 22-29)"}}},
+     {{1, 22, "warning", "run-together", "ELUP (columns 14-21) fills all its columns and ELDN (columns 22-29)"},
+      // The digit pushed over makes ELDN 51441.
+      {1, 22, "warning", "rising-bed", "ELDN (51441 ft) is above ELUP (1470.562 ft)"},
+      {1, 14, "warning", "implausible-value", "the bed falls 3.331e+04 ft per mi"}}},
     {"two full fields in a row that are no mistake", {changed({{"ELUP", "1470.562"}, {"ELDN", "1441.000"}})},
      {{1, 22, "warning", "run-together", "they read \"1470.562\" and \"1441.000\""}}},
+    // One blank too many in front of W1 moves every value after it a column
+    // to the right: each field takes the last character of the value before.
+    {"a line shifted by a blank in front of W1", {WORKED.substr(0, 29) + " " + WORKED.substr(29)},
+     {{1, 30, "warning", "shifted-field",
+       "from W1 on, the fields hold the tail of one value and the head of the next: a blank too many or a "
+       "character missing in or before W1 (columns 30-37)? They read as W1 20 (\"     20.\"), W2 40 (\"0    40.\"), "
+       "BKFH 3 (\"0     3.\"), SFP 0 (\"0    0.0\"), NCH 51 (\"5     1.\"), NFP 1 (\"0     1.\"), and \"0\" past "
+       "column 77 is ignored"},
+      {1, 78, "warning", "past-column-77", "\"0\""},
+      {1, 54, "warning", "floodplain-slope", "SFP (columns 54-61) is 0"},
+      {1, 62, "warning", "implausible-value", "NCH (columns 62-69) is 51, above the plausible range (0.2 to 5)"},
+      {1, 1, "warning", "prints-inf", "AREA at depth 4.000 ft"},
+      {1, 1, "warning", "prints-nan", "DISCH at depth 4.000 ft"}}},
+    {"a blank in front of the whole line", {" " + WORKED},
+     {{1, 1, "warning", "shifted-field", "from RCH on, the fields hold the tail of one value and the head of the "
+                                         "next: a blank too many or a character missing in or before RCH (columns "
+                                         "1-5)? They read as RCH 0 (\"     \"), LENGTH 11 (\"1     1.\")"},
+      {1, 78, "warning", "past-column-77", "\"0\""},
+      {1, 1, "error", "first-reach", "the first reach has RCH 0"},
+      {1, 54, "warning", "floodplain-slope", "SFP (columns 54-61) is 0"},
+      {1, 62, "warning", "implausible-value", "NCH (columns 62-69) is 51"},
+      {1, 1, "warning", "prints-inf", "AREA"},
+      {1, 1, "warning", "prints-nan", "DISCH"}}},
+    {"two numbers apart in one field", {changed({{"W2", "59.0 7"}})},
+     {{1, 38, "warning", "shifted-field",
+       "W2 (columns 38-45) holds two numbers apart, \"  59.0 7\", and reads as 59.07: a value shifted across the "
+       "edge of its field?"}}},
+    // Read as 1E-1.
+    {"two numbers apart, the second with a sign", {changed({{"NFP", "1   -1"}})},
+     {{1, 70, "warning", "shifted-field", "NFP (columns 70-77) holds two numbers apart, \"  1   -1\", and reads as 0.1"},
+      {1, 70, "warning", "implausible-value", "NFP (columns 70-77) is 0.1, below the plausible range (0.2 to 5)"}}},
+    // Values that fill their fields, as a converter writes them, moved a
+    // column to the right by a blank in ELUP: the shift starts at ELUP.
+    {"a line of full fields shifted by a blank",
+     {"    11.500000 820.0000790.000020.0000040.000003.0000000.0500001.0000001.000000"},
+     {{1, 30, "warning", "run-together", "ELDN (columns 22-29) fills all its columns and W1 (columns 30-37)"},
+      {1, 14, "warning", "shifted-field",
+       "from ELUP on, the fields hold the tail of one value and the head of the next: a blank too many or a "
+       "character missing in or before ELUP (columns 14-21)? They read as ELUP 820 (\" 820.000\"), ELDN 790 "
+       "(\"0790.000\")"},
+      {1, 78, "warning", "past-column-77", "\"0\""}}},
+    {"the last value going on past column 77", {changed({{"NFP", "1.2"}}) + "5"},
+     {{1, 70, "warning", "shifted-field",
+       "NFP (columns 70-77) holds \"     1.2\" and its number goes on past column 77 with \"5\", which is ignored: it "
+       "reads as 1.2"},
+      {1, 78, "warning", "past-column-77", "\"5\""}}},
+    {"blanks beside a sign or an exponent letter", {changed({{"LENGTH", "1.5 E1"}, {"ELUP", "+ 820.0"}})}, {}},
+    {"a bed that rises downstream", {changed({{"ELUP", "790.0"}, {"ELDN", "820.0"}})},
+     {{1, 22, "warning", "rising-bed",
+       "ELDN (820 ft) is above ELUP (790 ft): the bed rises downstream, but the slope is taken from the "
+       "difference's size, so the table is that of the reversed reach"}}},
+    {"implausible values",
+     {changed({{"LENGTH", "1584.3"}}, "1"), changed({{"LENGTH", "0.0005"}, {"ELDN", "819.99"}}, "2"),
+      changed({{"BKFH", "60.0"}}, "3"), changed({{"SFP", "20.0"}}, "4"), changed({{"NCH", "0.035"}}, "5"),
+      changed({{"NFP", "10.0"}}, "6"), changed({{"W2", "6000.0"}}, "7"), changed({{"ELDN", "20.0"}}, "8")},
+     {{1, 6, "warning", "implausible-value",
+       "LENGTH (columns 6-13) is 1584.3 mi, above the plausible range (0.001 to 50 mi): a length in feet or metres "
+       "where miles belong? (1584.3 ft is 0.3 mi; --limit LENGTH=LOW:HIGH sets the range)"},
+      {2, 6, "warning", "implausible-value", "LENGTH (columns 6-13) is 0.0005 mi, below the plausible range (0.001 "
+                                             "to 50 mi)"},
+      {3, 46, "warning", "implausible-value", "BKFH (columns 46-53) is 60 ft, above the plausible range (at most 50 "
+                                              "ft)"},
+      {3, 1, "warning", "prints-stars", "DISCH at depth 240.000 ft"},
+      {4, 54, "warning", "implausible-value", "SFP (columns 54-61) is 20, above the plausible range (at most 1): a "
+                                              "slope given as run over rise"},
+      {5, 62, "warning", "implausible-value", "NCH (columns 62-69) is 0.035, below the plausible range (0.2 to 5): "
+                                              "a Manning's n"},
+      {6, 70, "warning", "implausible-value", "NFP (columns 70-77) is 10, above the plausible range (0.2 to 5)"},
+      {7, 38, "warning", "implausible-value", "W2 (columns 38-45) is 6000 ft, above the plausible range (at most "
+                                              "5000 ft)"},
+      {8, 14, "warning", "implausible-value", "the bed falls 533.3 ft per mi (ELUP 820 ft, ELDN 20 ft, LENGTH 1.5 "
+                                              "mi), above the plausible range (at most 500 ft per mi)"}}},
+    {"values at the ends of their plausible ranges",
+     {changed({{"LENGTH", "50"}, {"BKFH", "50"}, {"SFP", "1"}, {"NCH", "0.2"}, {"NFP", "5"}}),
+      changed({{"LENGTH", "0.001"}, {"ELDN", "819.9"}, {"W2", "5000"}, {"NCH", "5"}, {"NFP", "0.2"}}, "2")},
+     {}},
     {"text after column 77", {WORKED + "   note"},
      {{1, 81, "warning", "past-column-77", "text after column 77 is ignored: \"note\""}}},
     {"blanks after column 77", {WORKED + "      "}, {}},
+    // The whole line is looked at, however long.
+    {"text far after column 77", {WORKED + std::string(1000, ' ') + "x"},
+     {{1, 1078, "warning", "past-column-77", "'x' at column 1078 of a line of 1078 characters"}}},
+    {"text after column 1024 of a blank line", {std::string(1024, ' ') + "x"},
+     {{1, 1, "warning", "blank-line", "reachtab skips it"},
+      {1, 1025, "warning", "past-column-77", "'x' at column 1025"}}},
+    {"text at the end of a line of three million characters", {WORKED + std::string(3000000, ' ') + "x"},
+     {{1, 3000078, "warning", "past-column-77", "'x' at column 3000078 of a line of 3000078 characters"}}},
+    {"a long line of blanks with a CR LF line end", {WORKED + std::string(2000, ' ') + "\r"}, {}},
     {"blank lines inside and at the end", {WORKED, "", changed({}, "2"), "   "},
      {{2, 1, "warning", "blank-line", "reachtab skips it"}, {4, 1, "warning", "blank-line", "reachtab skips it"}}},
     {"reach numbers of 0 or less after the first",
      {WORKED, changed({}, "0"), changed({}, "-3")},
      {{2, 1, "warning", "reach-number", "RCH is 0"}, {3, 1, "warning", "reach-number", "RCH is -3"}}},
+    // Once the run has stopped, no line after it is where reachtab writes,
+    // skips or stops.
+    {"lines after the line reachtab stops at", {"x", changed({}, "0"), "", changed({}, "10000"), "y"},
+     {{1, 1, "error", "bad-character", "'x' cannot stand in RCH (columns 1-5), which holds a whole number; reachtab "
+                                       "stops at this line"},
+      {2, 1, "warning", "reach-number", "RCH is 0: a reach number of 0 or less names no reach (reachtab stops "
+                                        "before this line)"},
+      {3, 1, "warning", "blank-line", "blank line (reachtab stops before it)"},
+      {4, 1, "warning", "reach-number-wide", "a block for it would open as FTABLE **** (reachtab stops before this "
+                                             "line)"},
+      {5, 1, "error", "bad-character", "'y' cannot stand in RCH (columns 1-5), which holds a whole number"}}},
     {"a first reach number of 0", {changed({}, "0"), changed({}, "2")},
      {{1, 1, "error", "first-reach", "reachtab ends here without writing any table"}}},
     {"a reach number the block header cannot show", {changed({}, "10000")},
@@ -150,7 +255,10 @@ const std::vector<Case> CASES = {
     {"a channel that narrows upward", {changed({{"W2", "10.0"}})},
      {{1, 38, "warning", "narrowing-channel", "W2 (10 ft) is below W1 (20 ft)"}}},
     {"values too wide for the table's fields", {changed({{"W1", "1E7"}, {"W2", "1E7"}})},
-     {{1, 1, "warning", "prints-stars", "41 fields printed as a row of *, the first AREA at depth 0.250 ft"}}},
+     {{1, 30, "warning", "implausible-value", "W1 (columns 30-37) is 1e+07 ft, above the plausible range (at most "
+                                              "5000 ft)"},
+      {1, 38, "warning", "implausible-value", "W2 (columns 38-45) is 1e+07 ft"},
+      {1, 1, "warning", "prints-stars", "41 fields printed as a row of *, the first AREA at depth 0.250 ft"}}},
     {"CR LF line ends", {WORKED + "\r", changed({}, "2") + "\r"}, {}},
 };
 
@@ -204,6 +312,7 @@ TEST(ReachFileCheck, NamesEveryMistakeOfAFile) {
     for (const Got& g : parse(r.out, "reaches.txt")) where.emplace_back(g.line, g.column, g.kind);
     const std::vector<std::tuple<long, int, std::string>> expected = {
         {1, 3, "bad-character"},      {3, 22, "bad-character"}, {4, 22, "run-together"},
+        {4, 22, "rising-bed"},        {4, 14, "implausible-value"},
         {5, 14, "flat-bed"},          {5, 1, "prints-inf"},     {5, 1, "discharge-not-growing"},
         {6, 1, "blank-line"},
     };
@@ -228,6 +337,49 @@ TEST(ReachFileCheck, ReportsEveryBadLineAndWhereTheProgramStops) {
                          "0 warnings\n  bad-character"),
               std::string::npos)
         << r.err;
+}
+
+// Where the check says reachtab stops and how many blocks it says are
+// written, against reachtab's own run of the same file: in the summary, in
+// the report, and in no message of a line after the stop.
+TEST(ReachFileCheck, StopLineAndBlocksAreWhatReachtabDoes) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        long stop_line;  // 0: the run ends at the end of the file
+        long tabulated;
+    } cases[] = {
+        {"a bad first line and a reach 0 after it", "x\n    0\n", 1, 0},
+        {"blank lines, a bad line and a reach 0", "\n\nxx\n    0\n", 3, 0},
+        {"a bad line after a reach, then a reach 0", WORKED + "\nx\n    0\n", 2, 1},
+        {"a first reach 0, then a bad line", changed({}, "0") + "\nx\n" + WORKED + "\n", 1, 0},
+        {"a reach 0 after the first", WORKED + "\n" + changed({}, "0") + "\n", 0, 2},
+        {"a bad line after blank lines and a reach", WORKED + "\n\n\n y\n" + WORKED + "\n", 4, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch scratch;
+        scratch.write("reaches.txt", c.bytes);
+        const CheckResult r = run_check(scratch, {"--report", "report.html", "reaches.txt"});
+        const std::string stops =
+            c.stop_line > 0 ? " (reachtab stops at line " + std::to_string(c.stop_line) + ")" : std::string();
+        const std::string summary = std::to_string(c.tabulated) + " would be tabulated" + stops + ":";
+        EXPECT_NE(r.err.find(summary), std::string::npos) << r.err;
+        const std::string page = scratch.read("report.html");
+        EXPECT_NE(page.find(std::to_string(c.tabulated) + " would be tabulated" + stops + ".</p>"), std::string::npos);
+        for (const Got& g : parse(r.out, "reaches.txt")) {
+            if (c.stop_line == 0 || g.line <= c.stop_line) continue;
+            for (const char* claim : {"reachtab stops at", "reachtab writes", "reachtab ends here", "reachtab skips"})
+                EXPECT_EQ(g.message.find(claim), std::string::npos) << g.line << ": " << g.message;
+        }
+
+        write_tables_with_reachtab(scratch, "reaches.txt", "tables.txt");
+        const std::string tables = scratch.read("tables.txt");
+        long blocks = 0;
+        for (std::size_t at = tables.find("  FTABLE"); at != std::string::npos; at = tables.find("  FTABLE", at + 1))
+            ++blocks;
+        EXPECT_EQ(blocks, c.tabulated) << "reachtab wrote " << blocks << " blocks";
+    }
 }
 
 TEST(ReachFileCheck, QuietAndMaxShapeTheOutputNotTheCounts) {
@@ -263,7 +415,14 @@ TEST(ReachFileCheck, UsageAndFileErrorsExitWithTwo) {
         {"missing.txt"},
         {"folder"},
         {"reaches.txt", "missing-tables.txt"},
+        {"reaches.txt", "folder"},
         {"--report", "folder/no/such/place.html", "reaches.txt"},
+        {"--limit", "LENGTH", "reaches.txt"},
+        {"--limit", "DEPTH=1:2", "reaches.txt"},
+        {"--limit", "LENGTH=2:1", "reaches.txt"},
+        {"--limit", "LENGTH=one:2", "reaches.txt"},
+        {"--limit", "LENGTH=1:inf", "reaches.txt"},
+        {"--limit", "LENGTH=1", "reaches.txt"},
     };
     for (const auto& args : bad) {
         const CheckResult r = run_check(scratch, args);
@@ -271,6 +430,42 @@ TEST(ReachFileCheck, UsageAndFileErrorsExitWithTwo) {
         for (const auto& a : args) line += a + " ";
         EXPECT_EQ(r.status, 2) << line << "\n" << r.err;
         EXPECT_NE(r.err.find("reachtab-check: "), std::string::npos) << line << "\n" << r.err;
+        // Refused before any finding, a folder as the table file included.
+        EXPECT_EQ(r.out, "") << line;
+    }
+    const CheckResult folder = run_check(scratch, {"reaches.txt", "folder"});
+    EXPECT_EQ(folder.err, "reachtab-check: cannot open folder: Is a directory\n");
+}
+
+// --limit sets one range and leaves the others as they are.
+TEST(ReachFileCheck, LimitChangesOneRange) {
+    Scratch scratch;
+    scratch.write("reaches.txt", changed({{"LENGTH", "1584.3"}, {"NCH", "0.035"}}) + "\n");
+    const struct {
+        std::vector<std::string> limits;
+        std::vector<std::string> says;  // a piece of each finding's message, in order
+    } cases[] = {
+        {{}, {"LENGTH (columns 6-13) is 1584.3 mi, above the plausible range (0.001 to 50 mi)",
+              "NCH (columns 62-69) is 0.035, below the plausible range (0.2 to 5)"}},
+        {{"--limit", "LENGTH=:2000"}, {"NCH (columns 62-69) is 0.035"}},
+        {{"--limit=length=0.001:", "--limit", "Nch=0.01:5"}, {}},
+        {{"--limit", "LENGTH=:1000", "--limit", "NCH=:"}, {"is 1584.3 mi, above the plausible range (at most 1000 mi)"}},
+        {{"--limit", "W1=30:"}, {"is 1584.3 mi", "W1 (columns 30-37) is 20 ft, below the plausible range (at least 30 ft)",
+                                 "NCH"}},
+        {{"--limit", "FALL=25:"}, {"is 1584.3 mi", "NCH", "the bed falls 0.01894 ft per mi (ELUP 820 ft, ELDN 790 ft, LENGTH 1584.3 mi), below "
+                                   "the plausible range (at least 25 ft per mi) (--limit FALL"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.limits;
+        args.push_back("reaches.txt");
+        const CheckResult r = run_check(scratch, args);
+        const std::vector<Got> got = parse(r.out, "reaches.txt");
+        ASSERT_EQ(got.size(), c.says.size()) << r.out;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].kind, "implausible-value");
+            EXPECT_NE(got[i].message.find(c.says[i]), std::string::npos) << got[i].message;
+        }
+        EXPECT_EQ(r.status, c.says.empty() ? 0 : 1) << r.err;
     }
 }
 
@@ -278,8 +473,10 @@ TEST(ReachFileCheck, HelpAndVersion) {
     Scratch scratch;
     const CheckResult help = run_check(scratch, {"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: reachtab-check [OPTION]... REACHFILE [TABLEFILE]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: reachtab-check [OPTION]... REACHFILE [TABLEFILE | MODELINPUT]\n", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("--report=FILE"), std::string::npos);
+    EXPECT_NE(help.out.find("  LENGTH   0.001 to 50 mi\n"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("  FALL     at most 500 ft per mi\n"), std::string::npos) << help.out;
     const CheckResult version = run_check(scratch, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("reachtab-check ", 0), 0u) << version.out;

@@ -60,6 +60,52 @@ TEST(Report, HoldsSummaryFindingsAndOneChartPerReachWithFindings) {
     EXPECT_EQ(page.find("url("), std::string::npos);
 }
 
+// A clean run's page says so, with counts in the singular where they are
+// one, and shows no empty table or chart section.
+TEST(Report, CleanRunSaysSoWithoutEmptyTables) {
+    Scratch scratch;
+    scratch.write("reaches.txt", reach_line("1", with_values({})) + "\n");
+    write_tables_with_reachtab(scratch, "reaches.txt", "tables.txt");
+    const CheckResult r = run_check(scratch, {"--report", "report.html", "reaches.txt", "tables.txt"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const std::string page = scratch.read("report.html");
+    for (const char* says : {"Reach file <code>reaches.txt</code>: 1 line, 1 reach read, 1 would be tabulated.",
+                             "compared with the 1 block reachtab writes.", "No findings: the files are clean.",
+                             "No reach has findings, so none is charted"})
+        EXPECT_NE(page.find(says), std::string::npos) << says;
+    EXPECT_EQ(page.find("<table"), std::string::npos) << "an empty table";
+    EXPECT_EQ(page.find("<svg"), std::string::npos);
+    EXPECT_EQ(page.find("1 reaches"), std::string::npos);
+}
+
+// The numbers of an attribute, in order, wherever it stands in the page.
+std::vector<double> attributes(const std::string& page, const std::string& before, const std::string& name) {
+    std::vector<double> v;
+    for (std::size_t at = page.find(before); at != std::string::npos; at = page.find(before, at + 1)) {
+        const std::size_t a = page.find(" " + name + "=\"", at);
+        if (a != std::string::npos) v.push_back(std::stod(page.substr(a + name.size() + 3)));
+    }
+    return v;
+}
+
+// The label of the bank-full line stands above the plot, where no curve,
+// point or mark is drawn, whatever the curve does: on linear and log
+// scales, in the middle of the plot and at its edge.
+TEST(Report, BankFullLabelStaysClearOfTheCurve) {
+    Scratch scratch;
+    scratch.write("reaches.txt", ten_reaches() + reach_line("11", with_values({{"W1", "0"}, {"BKFH", "0.1"}})) +
+                                     "\n" + reach_line("12", with_values({{"NFP", "1E6"}})) + "\n");
+    run_check(scratch, {"--report", "report.html", "--reach", "1,11,12", "reaches.txt"});
+    const std::string page = scratch.read("report.html");
+    const std::vector<double> plot_top = attributes(page, "<rect class=\"plot\"", "y");
+    const std::vector<double> labels = attributes(page, "<text class=\"bankfull-label\"", "y");
+    ASSERT_EQ(plot_top.size(), 3 * 7u);
+    ASSERT_EQ(labels.size(), plot_top.size());
+    for (std::size_t i = 0; i < labels.size(); ++i) EXPECT_LT(labels[i] + 3, plot_top[i]) << "panel " << i;
+    for (const char* mark : {"<circle class=\"point\"", "<circle class=\"unsound\""})
+        for (double cy : attributes(page, mark, "cy")) EXPECT_GT(cy - 4.5, labels[0]) << mark;
+}
+
 // The report never takes the place of a file it checks, under any name, and
 // replaces an older report only once it is whole.
 TEST(Report, IsNeverWrittenOverTheFilesItChecks) {
@@ -113,7 +159,8 @@ TEST(Report, ChartsAreBoundedAndReachesAskedForComeFirst) {
     r = run_check(scratch, {"--report", "report.html", "--max", "0", "--charts", "0", "reaches.txt"});
     page = scratch.read("report.html");
     EXPECT_EQ(count(page, "<tr data-kind="), 0u);
-    EXPECT_NE(page.find("9 more findings not listed"), std::string::npos);
+    EXPECT_NE(page.find("9 findings, none listed"), std::string::npos);
+    EXPECT_EQ(page.find("<table id=\"findings\""), std::string::npos) << "an empty table";
     EXPECT_EQ(count(page, "<svg"), 0u);
 }
 

@@ -8,6 +8,8 @@
 
 #include <cctype>
 #include <cstddef>
+#include <cstdio>
+#include <sstream>
 #include <utility>
 
 #ifndef REACHTAB_CHECK_BIN
@@ -66,6 +68,22 @@ std::vector<std::string> with_values(const std::vector<std::pair<std::string, st
         if (!found) ADD_FAILURE() << "no field " << name;
     }
     return v;
+}
+
+std::vector<Where> findings_in(const std::string& out, const std::string& file) {
+    std::vector<Where> got;
+    std::istringstream in(out);
+    std::string line;
+    const std::string head = file + ":";
+    while (std::getline(in, line)) {
+        if (line.compare(0, head.size(), head) != 0) continue;
+        long l = 0;
+        int c = 0;
+        std::sscanf(line.c_str() + head.size(), "%ld:%d:", &l, &c);
+        const std::size_t open = line.rfind(" [");
+        got.emplace_back(l, c, line.substr(open + 2, line.size() - open - 3));
+    }
+    return got;
 }
 
 std::string test_name(const char* what) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,10 @@ using support::reach_line;
 // The worked example's values, with some of them replaced by field name:
 // e.g. with_values({{"ELDN", "820.0"}}).
 std::vector<std::string> with_values(const std::vector<std::pair<std::string, std::string>>& changes);
+
+// The findings a run printed for one file: line, column and kind.
+using Where = std::tuple<long, int, std::string>;
+std::vector<Where> findings_in(const std::string& out, const std::string& file);
 
 // A case's description as a test name: its letters and digits.
 std::string test_name(const char* what);

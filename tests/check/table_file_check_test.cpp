@@ -35,23 +35,7 @@ std::size_t line_start(const std::string& text, std::size_t line) {
     return at;
 }
 
-// The table-file findings of a run: line, column and kind.
-using Where = std::tuple<long, int, std::string>;
-std::vector<Where> table_findings(const std::string& out) {
-    std::vector<Where> got;
-    std::istringstream in(out);
-    std::string line;
-    const std::string head = "tables.txt:";
-    while (std::getline(in, line)) {
-        if (line.compare(0, head.size(), head) != 0) continue;
-        long l = 0;
-        int c = 0;
-        std::sscanf(line.c_str() + head.size(), "%ld:%d:", &l, &c);
-        const std::size_t open = line.rfind(" [");
-        got.emplace_back(l, c, line.substr(open + 2, line.size() - open - 3));
-    }
-    return got;
-}
+std::vector<Where> table_findings(const std::string& out) { return findings_in(out, "tables.txt"); }
 
 struct Case {
     const char* what;

@@ -3,6 +3,8 @@
 // signals an operator or the system may send. In every case the files are
 // closed with what was written before.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -92,6 +94,24 @@ TEST(Failure, FmtReportNamesTheReachFileAsTyped) {
     ASSERT_TRUE(r.died_of(SIGABRT)) << describe(r);
     EXPECT_EQ(r.err, fmt_report(name));
     EXPECT_EQ(scratch.read("tables.txt"), worked_block(1));
+}
+
+// A read of the reach file that the system fails ends the run through the
+// same report as a bad line, with the system's message after "fmt:". The
+// process's own memory read from its start fails with an I/O error.
+TEST(Failure, ReachFileTheSystemCannotReadEndsTheRunWithTheFmtReport) {
+    if (::access("/proc/self/mem", R_OK) != 0) GTEST_SKIP() << "no /proc/self/mem to fail a read with";
+    Scratch scratch;
+    scratch.write("tables.txt", OLD_TABLE);
+
+    Result r = run_program(scratch, {.stdin_bytes = "/proc/self/mem\ntables.txt\n"});
+
+    ASSERT_TRUE(r.died_of(SIGABRT)) << describe(r);
+    EXPECT_EQ(r.err, "fmt: Input/output error\n"
+                     "apparent state: unit 8 named /proc/self/mem\n"
+                     "last format: (I5,9F8.0)\n"
+                     "lately reading sequential formatted external IO\n");
+    EXPECT_EQ(scratch.read("tables.txt"), OLD_TABLE);
 }
 
 // Console input ends while an answer is awaited ("list in"), or had already

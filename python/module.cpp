@@ -1,0 +1,342 @@
+// reachtab._core: the program's reader, hydraulics, block writer and check
+// over NumPy arrays. Every value is the one the program computes and every
+// byte the one it writes, because these are the program's own functions.
+//
+// Nothing here ends the interpreter: where the program would take its
+// fatal-error path, the module raises a Python exception instead. The loops
+// over reaches run with the GIL released and make no Python object per
+// reach. Column names, dtypes and argument forms are sorted out by the
+// package's Python side (reachtab/__init__.py); these functions take
+// contiguous arrays of exactly the program's types.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "check/check_files.hpp"
+#include "check/diagnostics.hpp"
+#include "check/line_check.hpp"
+#include "common/types.hpp"
+#include "companions.hpp"
+#include "driver/run.hpp"
+#include "hydraulics/hydraulics.hpp"
+#include "new_file.hpp"
+#include "reach/reach_reader.hpp"
+#include "reach_lines.hpp"
+#include "runtime/units.hpp"
+#include "table/table_writer.hpp"
+
+namespace py = pybind11;
+
+namespace reachtab::python {
+
+// One reach as read_reaches gives it: the reach record and its line.
+struct ReachRow {
+    std::int32_t RCH;
+    float LENGTH, ELUP, ELDN, W1, W2, BKFH, SFP, NCH, NFP;
+    std::int64_t LINE;
+};
+
+namespace {
+
+using Rch = py::array_t<std::int32_t, py::array::c_style>;
+using Reals = py::array_t<float, py::array::c_style>;
+using Rows = py::array_t<TableRow, py::array::c_style>;
+
+// The reach columns handed in, as plain pointers the loops can use without
+// the GIL.
+struct ReachColumns {
+    std::size_t n = 0;
+    const std::int32_t* RCH = nullptr;
+    const float* real[REACH_FIELDS - 1] = {};
+
+    ReachRecord operator[](std::size_t i) const {
+        return {RCH[i],     real[0][i], real[1][i], real[2][i], real[3][i],
+                real[4][i], real[5][i], real[6][i], real[7][i], real[8][i]};
+    }
+};
+
+ReachColumns columns_of(const Rch& rch, const std::vector<Reals>& reals) {
+    if (reals.size() != REACH_FIELDS - 1) throw py::value_error("nine real columns are needed, LENGTH to NFP");
+    ReachColumns c;
+    c.n = static_cast<std::size_t>(rch.size());
+    c.RCH = rch.data();
+    for (std::size_t k = 0; k < reals.size(); ++k) {
+        if (static_cast<std::size_t>(reals[k].size()) != c.n)
+            throw py::value_error(std::string(REACH_FIELD_NAMES[k + 1]) + " has another length than RCH");
+        c.real[k] = reals[k].data();
+    }
+    return c;
+}
+
+// The path as the system takes it, and as messages show it.
+std::string system_path(const py::object& path) {
+    return py::module_::import("os").attr("fsencode")(path).cast<std::string>();
+}
+std::string shown_path(const py::object& path) {
+    return py::module_::import("os").attr("fsdecode")(path).cast<std::string>();
+}
+
+[[noreturn]] void raise_os_error(int err, const py::object& path) {
+    errno = err;
+    PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path.ptr());
+    throw py::error_already_set();
+}
+
+// The exception the package shows for a line that does not convert, with
+// the checker's message for the line.
+[[noreturn]] void raise_reach_line_error(const py::object& path, const BadLine& bad) {
+    py::object type = py::module_::import("reachtab._core").attr("ReachLineError");
+    py::object e = type(bad.message);
+    e.attr("path") = path;
+    e.attr("line") = bad.line;
+    e.attr("column") = bad.column;
+    e.attr("field") = bad.field;
+    PyErr_SetObject(type.ptr(), e.ptr());
+    throw py::error_already_set();
+}
+
+py::array read_reaches(const py::object& path) {
+    const std::string name = system_path(path);
+    const std::string shown = shown_path(path);
+    std::vector<ReachRow> reaches;
+    ReadOutcome out;
+    {
+        py::gil_scoped_release nogil;
+        out = read_reach_file(name, shown, [&](const ReachRecord& r, long line) {
+            reaches.push_back({r.RCH, r.LENGTH, r.ELUP, r.ELDN, r.W1, r.W2, r.BKFH, r.SFP, r.NCH, r.NFP, line});
+        });
+    }
+    if (out.error != 0) raise_os_error(out.error, path);
+    if (out.bad) raise_reach_line_error(path, *out.bad);
+    py::array_t<ReachRow> result(static_cast<py::ssize_t>(reaches.size()));
+    if (!reaches.empty()) std::memcpy(result.mutable_data(), reaches.data(), reaches.size() * sizeof(ReachRow));
+    return result;
+}
+
+void fill_table(const ReachTable& t, TableRow* out) {
+    out[0] = TableRow{};  // the empty channel
+    for (int r = 0; r < COMPUTED_ROWS; ++r) out[r + 1] = t.rows[static_cast<std::size_t>(r)];
+}
+
+// Runs body(begin, end) over [0, n) in pieces on the machine's cores; each
+// reach's table depends on its record alone, so the pieces are independent
+// and the result is the same on any number of threads.
+// `piece`: the least work worth a thread of its own.
+template <class Body>
+void in_parallel(std::size_t n, std::size_t piece, Body body) {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min({cores, std::size_t{8}, (n + piece - 1) / piece});
+    if (threads <= 1) {
+        body(std::size_t{0}, n);
+        return;
+    }
+    std::vector<std::thread> pool;
+    pool.reserve(threads);
+    const std::size_t share = (n + threads - 1) / threads;
+    std::size_t t = 1;
+    // A thread the system refuses leaves its piece, and those after it, to
+    // this one: no exception may leave a started thread behind.
+    try {
+        for (; t < threads; ++t) pool.emplace_back(body, std::min(n, t * share), std::min(n, (t + 1) * share));
+    } catch (const std::system_error&) {
+    }
+    body(std::size_t{0}, std::min(n, share));
+    for (; t < threads; ++t) body(std::min(n, t * share), std::min(n, (t + 1) * share));
+    for (std::thread& th : pool) th.join();
+}
+
+Rows tables(const Rch& rch, const std::vector<Reals>& reals) {
+    const ReachColumns c = columns_of(rch, reals);
+    Rows result({static_cast<py::ssize_t>(c.n), static_cast<py::ssize_t>(NROWS)});
+    TableRow* out = result.mutable_data();
+    {
+        py::gil_scoped_release nogil;
+        in_parallel(c.n, 16384, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) fill_table(compute_table(c[i]), out + i * NROWS);
+        });
+    }
+    return result;
+}
+
+// A reach's table from its 19 rows; the zero row is the block's fixed line.
+ReachTable table_of(std::int32_t RCH, const TableRow* rows) {
+    ReachTable t;
+    t.RCH = RCH;
+    for (int r = 0; r < COMPUTED_ROWS; ++r) t.rows[static_cast<std::size_t>(r)] = rows[r + 1];
+    return t;
+}
+
+Rows checked_rows(const Rows& rows, std::size_t reaches) {
+    if (rows.ndim() != 2 || static_cast<std::size_t>(rows.shape(0)) != reaches || rows.shape(1) != NROWS)
+        throw py::value_error("tables must have the shape (reaches, 19)");
+    return rows;
+}
+
+py::list block(std::int32_t RCH, const Rows& rows) {
+    if (rows.ndim() != 1 || rows.shape(0) != NROWS) throw py::value_error("a table has 19 rows");
+    char text[MAX_BLOCK_CHARS];
+    const std::size_t n = render_block(table_of(RCH, rows.data()), text);
+    py::list lines;
+    std::string_view rest(text, n);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        lines.append(py::str(rest.substr(0, end).data(), end));
+        rest.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+// Writes one block per reach, from the reaches' own tables or from the
+// tables given, into a new file that takes the name once it is whole.
+void write_tables(const py::object& path, const Rch& rch, const std::vector<Reals>& reals,
+                  const std::optional<Rows>& given) {
+    const ReachColumns c = columns_of(rch, reals);
+    if (given) checked_rows(*given, c.n);
+    const TableRow* rows = given ? given->data() : nullptr;
+    const std::string name = system_path(path);
+    int err = 0;
+    {
+        py::gil_scoped_release nogil;
+        // Every block has the same length, so each one's place in a batch
+        // is known before it is laid out, and a batch is laid out on all
+        // cores at once.
+        static_assert(MAX_BLOCK_CHARS == BLOCK_CHARS);
+        constexpr std::size_t BATCH = 16384;
+        std::vector<char> buf(std::min(BATCH, std::max<std::size_t>(c.n, 1)) * BLOCK_CHARS);
+        NewFile file;
+        err = create_beside(name, file);
+        for (std::size_t first = 0; err == 0 && first < c.n; first += BATCH) {
+            const std::size_t count = std::min(BATCH, c.n - first);
+            in_parallel(count, 2048, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t k = begin; k < end; ++k) {
+                    const std::size_t i = first + k;
+                    const ReachTable t = rows != nullptr ? table_of(c.RCH[i], rows + i * NROWS) : compute_table(c[i]);
+                    render_block(t, buf.data() + k * BLOCK_CHARS);
+                }
+            });
+            err = write_all(file, buf.data(), count * BLOCK_CHARS);
+        }
+        err = err == 0 ? replace_with(file) : (discard(file), err);
+    }
+    if (err != 0) raise_os_error(err, path);
+}
+
+// The runtime's reach unit is one for the whole process: one check at a time.
+std::mutex check_unit;
+
+py::tuple check(const py::object& path, const py::object& table_path, long keep_per_kind) {
+    const std::string name = system_path(path);
+    const std::string shown = shown_path(path);
+    const bool with_table = !table_path.is_none();
+    const std::string table_name = with_table ? system_path(table_path) : std::string();
+    const std::string table_shown = with_table ? shown_path(table_path) : std::string();
+    auto c = std::make_unique<check::Check>();
+    auto table_file = std::make_unique<check::TableFile>();
+    c->d.quiet = true;
+    c->d.keep_per_kind = keep_per_kind < 0 ? LONG_MAX : keep_per_kind;
+    c->sum.reach_file = shown;
+    int open_err = 0, table_err = 0, read_err = 0, table_read_err = 0;
+    {
+        py::gil_scoped_release nogil;
+        std::lock_guard<std::mutex> lock(check_unit);
+        if ((open_err = rt::open_old(check::REACH_UNIT, name)) == 0) {
+            if (with_table) {
+                table_err = check::open_table_file(*table_file, table_name);
+                table_file->name = table_shown;
+                c->table_file = table_err == 0 ? table_file.get() : nullptr;
+            }
+            if (table_err == 0) {
+                read_err = check::check_reach_file(*c);
+                if (c->table_file != nullptr && read_err == 0) {
+                    check::finish_table_file(*table_file, c->d);
+                    table_read_err = table_file->error;
+                    c->sum.table_blocks = table_file->blocks;
+                }
+            }
+            rt::close_unit(check::REACH_UNIT);
+            if (table_file->fd >= 0) ::close(table_file->fd);
+        }
+    }
+    if (open_err != 0 || read_err != 0) raise_os_error(open_err != 0 ? open_err : read_err, path);
+    if (table_err != 0 || table_read_err != 0) raise_os_error(table_err != 0 ? table_err : table_read_err, table_path);
+
+    py::list findings;
+    for (const check::Finding& f : c->d.kept) {
+        const check::KindInfo& k = check::info(f.kind);
+        const check::Position& at = f.where;
+        findings.append(py::make_tuple(at.in_table_file ? table_path : path, at.line, at.column,
+                                       k.severity == check::Severity::ERROR ? "error" : "warning", k.name,
+                                       at.has_reach ? py::object(py::int_(at.RCH)) : py::object(py::none()),
+                                       f.message));
+    }
+    py::dict counts;
+    for (int k = 0; k < check::KIND_COUNT; ++k)
+        if (c->d.count[k] != 0) counts[check::KINDS[k].name] = c->d.count[k];
+    py::dict summary;
+    summary["reach_file"] = path;
+    summary["table_file"] = table_path;
+    summary["lines"] = c->sum.lines;
+    summary["reaches"] = c->sum.reaches;
+    summary["tabulated"] = c->sum.tabulated;
+    summary["stop_line"] = c->sum.stop_line > 0 ? py::object(py::int_(c->sum.stop_line)) : py::object(py::none());
+    summary["errors"] = check::errors(c->d);
+    summary["warnings"] = check::warnings(c->d);
+    summary["counts"] = counts;
+    summary["table_blocks"] = with_table ? py::object(py::int_(c->sum.table_blocks)) : py::object(py::none());
+    bool exact = with_table;
+    for (check::Kind k : {check::Kind::TABLE_DIFFERS, check::Kind::TABLE_MISSING_BLOCKS,
+                          check::Kind::TABLE_EXTRA_BLOCKS, check::Kind::TABLE_CUT_BLOCK})
+        exact = exact && c->d.count[check::index(k)] == 0;
+    summary["table_exact"] = with_table ? py::object(py::bool_(exact)) : py::object(py::none());
+    return py::make_tuple(findings, summary);
+}
+
+}  // namespace
+
+}  // namespace reachtab::python
+
+PYBIND11_MODULE(_core, m) {
+    using namespace reachtab;
+    using namespace reachtab::python;
+    namespace python = reachtab::python;
+    PYBIND11_NUMPY_DTYPE(ReachRow, RCH, LENGTH, ELUP, ELDN, W1, W2, BKFH, SFP, NCH, NFP, LINE);
+    PYBIND11_NUMPY_DTYPE(TableRow, DEPTH, AREA, VOLUME, DISCH, FLO_THRU);
+
+    m.doc() = "The compiled core of reachtab's Python module; use the functions of the reachtab package.";
+    m.attr("ReachLineError") = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
+        "reachtab.ReachLineError",
+        "A reach line that does not convert, where reachtab stops with its error report.\n\n"
+        "Attributes: path, line (1 for the first line), column (1 for the first), field (RCH ... NFP).\n"
+        "str() of it is the line FILE:LINE:COLUMN: error: message [bad-character].",
+        PyExc_ValueError, nullptr));
+    m.attr("BLOCK_LINES") = BLOCK_LINES;
+    m.attr("NROWS") = NROWS;
+    m.attr("reach_dtype") = py::dtype::of<ReachRow>();
+    m.attr("table_dtype") = py::dtype::of<TableRow>();
+
+    m.def("read_reaches", &read_reaches, py::arg("path"));
+    m.def("tables", &tables, py::arg("RCH"), py::arg("reals"));
+    m.def("block", &python::block, py::arg("RCH"), py::arg("rows"));
+    m.def("write_tables", &write_tables, py::arg("path"), py::arg("RCH"), py::arg("reals"), py::arg("tables"));
+    m.def("check", &python::check, py::arg("path"), py::arg("table_path"), py::arg("keep_per_kind"));
+    bind_companions(m);
+}

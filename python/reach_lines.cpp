@@ -1,0 +1,101 @@
+#include "reach_lines.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "check/diagnostics.hpp"
+#include "check/line_check.hpp"
+
+namespace reachtab::python {
+
+int LineReader::refill() {
+    for (;;) {
+        const ssize_t n = ::read(fd_, buf_, sizeof buf_);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        pos_ = 0;
+        len_ = static_cast<std::size_t>(n);
+        if (n == 0) eof_ = true;
+        return 0;
+    }
+}
+
+int LineReader::next(char* line, std::size_t keep, std::size_t& length) {
+    std::size_t stored = 0;
+    std::size_t total = 0;  // characters of the line so far, kept or not
+    int marks = 0;           // characters other than blanks, counted up to two
+    char last_char = '\0';   // of the line so far
+    for (;;) {
+        if (pos_ == len_) {
+            if (eof_) break;
+            if (int err = refill()) return err;
+            if (eof_) break;
+        }
+        const char* p = buf_ + pos_;
+        const std::size_t avail = len_ - pos_;
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', avail));
+        const std::size_t take = nl != nullptr ? static_cast<std::size_t>(nl - p) : avail;
+        if (stored < keep) {
+            const std::size_t k = take < keep - stored ? take : keep - stored;
+            std::memcpy(line + stored, p, k);
+            stored += k;
+        }
+        for (std::size_t i = 0; i < take && marks < 2; ++i) marks += p[i] != ' ';
+        if (take > 0) last_char = p[take - 1];
+        total += take;
+        pos_ += take;
+        if (nl != nullptr) {
+            ++pos_;
+            if (stored == total && stored > 0 && line[stored - 1] == '\r') --stored;
+            length = stored;
+            return 0;
+        }
+    }
+    if (marks <= (last_char == '\r' ? 1 : 0)) return rt::END_OF_FILE;
+    if (stored == total && stored > 0 && line[stored - 1] == '\r') --stored;
+    length = stored;
+    return 0;
+}
+
+int open_for_reading(const std::string& path, int& fd) {
+    if (path.find('\0') != std::string::npos) return ENOENT;
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat st {};
+    const int err = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (err != 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    return err;
+}
+
+void close_file(int fd) { ::close(fd); }
+
+BadLine describe_bad_line(std::string_view shown, long number, std::string_view text, bool first_reach) {
+    check::Diagnostics d;
+    d.quiet = true;
+    d.keep_per_kind = 1;
+    check::ReachNumbers numbers;
+    ReachRecord reach;
+    check::check_line({shown, number, first_reach, true}, text, numbers, d, reach);
+    rt::RecordSpans spans;
+    convert_reach_line(text, reach, &spans);
+    BadLine bad;
+    bad.line = number;
+    bad.column = static_cast<int>(spans.bad_at) + 1;
+    bad.field = spans.failed >= 0 ? REACH_FIELD_NAMES[spans.failed] : "";
+    for (const check::Finding& f : d.kept)
+        if (f.kind == check::Kind::BAD_CHARACTER) {
+            bad.column = f.where.column;
+            bad.message = check::format("%.*s:%ld:%d: error: %s [%s]", static_cast<int>(shown.size()), shown.data(),
+                                        number, f.where.column, f.message.c_str(), check::info(f.kind).name);
+        }
+    return bad;
+}
+
+}  // namespace reachtab::python

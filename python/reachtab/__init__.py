@@ -1,0 +1,380 @@
+"""Hydraulic function tables of stream reaches, as reachtab computes and writes them.
+
+The reader, the hydraulics, the block writer and the check are the program's
+own, compiled in: every value is the program's, bit for bit, and every file
+the one it writes, byte for byte.
+
+    import reachtab
+    reaches = reachtab.read_reaches("reaches.txt")   # structured array, one row per reach
+    reaches["NCH"][reaches["RCH"] == 3] = 0.9           # rougher channel for reach 3
+    t = reachtab.tables(reaches)                        # shape (reaches, 19)
+    reachtab.write_tables("tables.txt", reaches)        # the table file reachtab writes
+    reachtab.plot(t[2])                                  # rating curves (matplotlib)
+
+Reach fields: RCH (int32) and LENGTH, ELUP, ELDN, W1, W2, BKFH, SFP, NCH, NFP
+(float32). Table fields: DEPTH, AREA, VOLUME, DISCH, FLO_THRU (float32).
+"""
+
+from __future__ import annotations
+
+import numbers as _numbers
+import os as _os
+from collections.abc import Mapping as _Mapping
+from typing import NamedTuple as _NamedTuple, Optional as _Optional
+
+import numpy as _np
+
+from . import _core
+from ._core import ReachLineError
+
+__all__ = [
+    "REACH_FIELDS",
+    "TABLE_FIELDS",
+    "ROWS",
+    "BLOCK_LINES",
+    "reach_dtype",
+    "table_dtype",
+    "ReachLineError",
+    "Finding",
+    "CheckSummary",
+    "CheckResult",
+    "read_reaches",
+    "tables",
+    "table",
+    "block",
+    "write_tables",
+    "check",
+    "to_frame",
+    "plot",
+]
+
+REACH_FIELDS = ("RCH", "LENGTH", "ELUP", "ELDN", "W1", "W2", "BKFH", "SFP", "NCH", "NFP")
+TABLE_FIELDS = ("DEPTH", "AREA", "VOLUME", "DISCH", "FLO_THRU")
+ROWS = _core.NROWS
+BLOCK_LINES = _core.BLOCK_LINES
+reach_dtype = _core.reach_dtype
+table_dtype = _core.table_dtype
+
+_INT32 = _np.iinfo(_np.int32)
+
+
+def read_reaches(path) -> _np.ndarray:
+    """The reaches of a reach file, as reachtab reads them.
+
+    Returns a structured array with one element per reach and the fields RCH
+    (int32), LENGTH ... NFP (float32) and LINE (the reach's line number, from
+    1). Blank lines are skipped; "\\n" and "\\r\\n" end lines; columns after 77
+    are ignored. Reading stops where reachtab stops: at the end of the file,
+    or before anything when the first reach has a number of 0 or less (an
+    empty array).
+
+    Raises ReachLineError (a ValueError) for a line that does not convert,
+    where reachtab ends with its error report, and OSError (with the file's
+    name) when the file cannot be opened or read.
+    """
+    return _core.read_reaches(_os.fspath(path))
+
+
+def _lookup(reaches):
+    """The reaches' columns by upper-case name, and a getter."""
+    if isinstance(reaches, _np.ndarray):
+        if reaches.dtype.names is None:
+            raise TypeError("reaches must be a structured array with the fields RCH ... NFP, "
+                            f"not an array of {reaches.dtype}")
+        names = reaches.dtype.names
+    elif hasattr(reaches, "columns") and hasattr(reaches, "__getitem__"):  # a pandas DataFrame
+        names = list(reaches.columns)
+    elif isinstance(reaches, _Mapping):
+        names = list(reaches.keys())
+    else:
+        raise TypeError("reaches must be a structured array, a dict of arrays or a pandas DataFrame, "
+                        f"not {type(reaches).__name__}")
+    by_upper = {}
+    for name in names:
+        if not isinstance(name, str):
+            continue
+        key = name.upper()
+        if key in by_upper:
+            raise ValueError(f"reaches have two columns named {key}: {by_upper[key]!r} and {name!r}")
+        by_upper[key] = name
+    missing = [f for f in REACH_FIELDS if f not in by_upper]
+    if missing:
+        raise ValueError("reaches lack the column" + ("s " if len(missing) > 1 else " ") + ", ".join(missing)
+                         + " (any letter case); they have " + (", ".join(map(str, names)) or "none"))
+    return by_upper, lambda name: reaches[name]
+
+
+def _values(column, field):
+    """A column as a 1-d NumPy array of numbers."""
+    if hasattr(column, "to_numpy"):  # a pandas Series
+        column = column.to_numpy()
+    a = _np.asarray(column)
+    if a.ndim == 0:
+        a = a.reshape(1)
+    if a.ndim != 1:
+        raise ValueError(f"{field} must be one value per reach, not an array of shape {a.shape}")
+    if a.dtype.kind == "O":
+        for i, v in enumerate(a):
+            if isinstance(v, (str, bytes)) or not isinstance(v, _numbers.Real):
+                raise TypeError(f"{field} holds {v!r} for reach {i}: the column must hold numbers")
+        a = a.astype(_np.float64)
+    if a.dtype.kind in "US":
+        first = a[0] if a.size else ""
+        raise TypeError(f"{field} holds text ({first!r} for reach 0): the column must hold numbers")
+    if a.dtype.kind not in "biuf":
+        raise TypeError(f"{field} holds values of type {a.dtype}: the column must hold real numbers")
+    return a
+
+
+def _reach_number(a):
+    if a.dtype.kind == "f":
+        whole = _np.isfinite(a) & (a == _np.floor(a))
+        if not whole.all():
+            i = int(_np.flatnonzero(~whole)[0])
+            raise ValueError(f"RCH is {a[i]!r} for reach {i}: reach numbers are whole numbers")
+    if a.size and (a.min() < _INT32.min or a.max() > _INT32.max):
+        raise ValueError("RCH holds a number beyond the 32-bit range reach numbers have")
+    return _np.ascontiguousarray(a, dtype=_np.int32)
+
+
+def _columns(reaches):
+    """RCH as int32 and the nine reals as float32, contiguous and of one length."""
+    by_upper, get = _lookup(reaches)
+    values = [_values(get(by_upper[f]), f) for f in REACH_FIELDS]
+    n = max(len(a) for a in values)
+    for f, a in zip(REACH_FIELDS, values):
+        if len(a) not in (1, n):
+            raise ValueError(f"{f} has {len(a)} values where other columns have {n}")
+    values = [_np.broadcast_to(a, (n,)) for a in values]
+    rch = _reach_number(values[0])
+    reals = [_np.ascontiguousarray(a, dtype=_np.float32) for a in values[1:]]
+    return rch, reals
+
+
+def tables(reaches) -> _np.ndarray:
+    """The 19-row tables of many reaches at once.
+
+    `reaches`: the structured array of read_reaches, a dict of arrays or a
+    pandas DataFrame with the ten columns RCH ... NFP in any letter case
+    (other columns are ignored). Reals are taken as float32 (float64 values
+    are rounded once), RCH as int32. NaN and infinite values are computed as
+    the program computes them.
+
+    Returns a structured array of shape (reaches, 19) with the fields DEPTH,
+    AREA, VOLUME, DISCH and FLO_THRU (float32); row 0 is the empty channel
+    (all zeros), rows 1 to 9 lie in the channel, 10 to 18 above bank-full
+    height. The loop runs in C++ without the GIL.
+    """
+    rch, reals = _columns(reaches)
+    return _core.tables(rch, reals)
+
+
+def table(reach=None, **fields) -> _np.ndarray:
+    """One reach's table, shape (19,): table(RCH=1, LENGTH=1.5, ..., NFP=1.0).
+
+    The reach may also be given as one record of read_reaches' array or a
+    mapping of the ten fields (any letter case).
+    """
+    if reach is not None:
+        if fields:
+            raise TypeError("give the reach as one record or as keyword fields, not both")
+        if isinstance(reach, _np.void) and reach.dtype.names:
+            fields = {name: reach[name] for name in reach.dtype.names}
+        elif isinstance(reach, _Mapping) or hasattr(reach, "keys"):
+            fields = {name: reach[name] for name in reach.keys()}
+        else:
+            raise TypeError(f"a reach is a record or a mapping of its fields, not {type(reach).__name__}")
+    values = {name: _np.asarray(v).reshape(1) for name, v in fields.items()}
+    return tables(values)[0]
+
+
+def _rows(t, shape):
+    """Table rows as a contiguous array of table_dtype."""
+    a = _np.asarray(t)
+    if a.dtype.names is None:
+        raise TypeError(f"a table is a structured array with the fields {', '.join(TABLE_FIELDS)}")
+    missing = [f for f in TABLE_FIELDS if f not in a.dtype.names]
+    if missing:
+        raise ValueError("the table lacks the field" + ("s " if len(missing) > 1 else " ") + ", ".join(missing))
+    if a.shape != shape:
+        raise ValueError(f"the table has the shape {a.shape}, not {shape}")
+    out = _np.empty(shape, dtype=table_dtype)
+    for f in TABLE_FIELDS:
+        out[f] = _values(a[f].reshape(-1), f).astype(_np.float32).reshape(shape)
+    return out
+
+
+def block(rch, table) -> list:
+    """A reach's block as reachtab writes it: a list of its 26 lines, without line ends.
+
+    `table` is one reach's 19 rows (one row of tables(), or table()). Row 0
+    is written as the block's fixed line of the empty channel whatever it
+    holds; the last line is the empty line that ends every block.
+    """
+    return _core.block(int(_reach_number(_np.asarray(rch).reshape(1))[0]), _rows(table, (ROWS,)))
+
+
+def write_tables(path, reaches, tables=None) -> None:
+    """Writes the table file reachtab writes for these reaches, byte for byte.
+
+    One block per reach, in order, each from the reach's table as the
+    program computes it, or from `tables` (shape (reaches, 19), as tables()
+    returns them, perhaps changed) when given. The file is written under a
+    new name beside `path` and flushed to disk, then renamed into place: it
+    holds whole blocks only, and a failure (a full disk, a folder that
+    cannot be written) leaves any older file of that name as it was.
+
+    Raises OSError with the file's name when it cannot be written.
+    """
+    rch, reals = _columns(reaches)
+    rows = None if tables is None else _rows(tables, (len(rch), ROWS))
+    _core.write_tables(_os.fspath(path), rch, reals, rows)
+
+
+class Finding(_NamedTuple):
+    """One finding of reachtab-check; str() gives its line as the checker prints it."""
+
+    file: str
+    line: int
+    column: int
+    severity: str  # "error" or "warning"
+    kind: str  # the name in brackets, such as "bad-character"
+    RCH: _Optional[int]  # the reach of the line, None when it holds none
+    message: str
+
+    def __str__(self):
+        return f"{self.file}:{self.line}:{self.column}: {self.severity}: {self.message} [{self.kind}]"
+
+
+class CheckSummary(_NamedTuple):
+    """What reachtab-check's summary says."""
+
+    reach_file: str
+    table_file: _Optional[str]
+    lines: int  # lines read
+    reaches: int  # lines that convert
+    tabulated: int  # reaches reachtab writes a block for
+    stop_line: _Optional[int]  # the line reachtab stops at, None when it reads to the end
+    errors: int
+    warnings: int
+    counts: dict  # findings per kind
+    table_blocks: _Optional[int]  # blocks compared with the table file
+    table_exact: _Optional[bool]  # the table file is exactly what reachtab writes
+
+
+class CheckResult(_NamedTuple):
+    findings: list
+    summary: CheckSummary
+
+
+def check(path, table_path=None, max_per_kind=None) -> CheckResult:
+    """reachtab-check's findings for a reach file, and for its table file when given.
+
+    Returns (findings, summary): the findings as a list of Finding records
+    (file, line, column, severity, kind, RCH, message) in the order the
+    checker prints them, and a CheckSummary. Every finding is kept unless
+    `max_per_kind` limits the number kept per kind (the counts in the
+    summary are always complete). Nothing is printed.
+
+    Raises OSError with the file's name when a file cannot be opened or read.
+    """
+    keep = -1 if max_per_kind is None else int(max_per_kind)
+    if keep < -1:
+        raise ValueError("max_per_kind must be 0 or more")
+    table_path = None if table_path is None else _os.fspath(table_path)
+    found, summary = _core.check(_os.fspath(path), table_path, keep)
+    return CheckResult([Finding(*f) for f in found], CheckSummary(**summary))
+
+
+def to_frame(tables, reaches=None):
+    """A long pandas DataFrame of tables, one row per reach and depth.
+
+    Columns: RCH (when `reaches` is given, else the reach's position as
+    REACH), ROW (0 to 18) and DEPTH ... FLO_THRU. Needs pandas.
+    """
+    import pandas as pd
+
+    t = _np.asarray(tables)
+    if t.ndim == 1:
+        t = t.reshape(1, -1)
+    t = _rows(t, (t.shape[0], ROWS))
+    n = t.shape[0]
+    data = {}
+    if reaches is not None:
+        rch, _ = _columns(reaches)
+        if len(rch) != n:
+            raise ValueError(f"{n} tables but {len(rch)} reaches")
+        data["RCH"] = _np.repeat(rch, ROWS)
+    else:
+        data["REACH"] = _np.repeat(_np.arange(n), ROWS)
+    data["ROW"] = _np.tile(_np.arange(ROWS, dtype=_np.int32), n)
+    for f in TABLE_FIELDS:
+        data[f] = t[f].reshape(-1)
+    return pd.DataFrame(data)
+
+
+_CURVES = (("DISCH", "Discharge", "cfs", "#1f5fa8"),
+           ("VOLUME", "Volume", "ac-ft", "#2e7d32"),
+           ("AREA", "Surface area", "acres", "#b5590b"))
+
+
+def plot(table, ax=None):
+    """The three rating curves of one reach's table, as reachtab-check's report draws them.
+
+    Discharge, volume and surface area against depth, the bank-full depth
+    dashed, values that are not finite or do not grow with depth in red, a
+    log scale where the positive values span more than three decades.
+    `ax`: three matplotlib Axes to draw into; by default a new figure with
+    three panels. Returns the three Axes. Needs matplotlib.
+    """
+    import matplotlib.pyplot as plt
+
+    t = _rows(table, (ROWS,))
+    if ax is None:
+        _, ax = plt.subplots(1, 3, figsize=(12, 3.6), layout="constrained")
+    axes = list(_np.atleast_1d(ax))
+    if len(axes) != 3:
+        raise ValueError("plot draws three curves: give three Axes")
+    depth = t["DEPTH"].astype(_np.float64)
+    bankfull = depth[9]  # row 9 lies at the bank-full height
+    for a, (field, title, unit, colour) in zip(axes, _CURVES):
+        v = t[field].astype(_np.float64)
+        finite = _np.isfinite(v) & _np.isfinite(depth)
+        growing = _np.ones(ROWS, dtype=bool)
+        growing[1:] = v[1:] > v[:-1]
+        sound = finite & growing
+        a.plot(depth[finite], v[finite], color=colour, marker="o", markersize=3, linewidth=1.5)
+        bad = finite & ~sound
+        if bad.any():
+            a.plot(depth[bad], v[bad], linestyle="none", marker="o", markersize=5, color="#c62828")
+        if _np.isfinite(bankfull):
+            a.axvline(bankfull, color="#777777", linestyle="--", linewidth=1)
+        positive = v[finite & (v > 0)]
+        if positive.size and positive.max() / positive.min() > 1e3:
+            a.set_yscale("log")
+        a.set_title(title)
+        a.set_xlabel("depth (ft)")
+        a.set_ylabel(unit)
+        a.grid(True, alpha=0.3)
+    return axes
+
+
+# The companions' functions, where the module is built with them
+# (python/companions.cpp binds them): reach lines written from reaches, and
+# the splice of their blocks into a model input. Each takes the reach
+# columns as tables() does.
+if hasattr(_core, "write_reaches"):
+    def write_reaches(path, reaches) -> None:
+        """Writes the reach lines of these reaches, as reachtab-lines does."""
+        rch, reals = _columns(reaches)
+        _core.write_reaches(_os.fspath(path), rch, reals)
+
+    __all__.append("write_reaches")
+
+if hasattr(_core, "splice"):
+    def splice(model_input, reaches) -> None:
+        """Splices the blocks of these reaches into a model input, as reachtab-splice does."""
+        rch, reals = _columns(reaches)
+        _core.splice(_os.fspath(model_input), rch, reals)
+
+    __all__.append("splice")

@@ -1,0 +1,79 @@
+"""Hydraulic function tables of stream reaches, as reachtab computes and writes them."""
+
+import os
+from typing import Any, Mapping, NamedTuple, Optional, Sequence, Union
+
+import numpy as np
+import numpy.typing as npt
+
+_Path = Union[str, bytes, os.PathLike]
+# A structured array of reach_dtype, a dict of arrays or a pandas DataFrame
+# with the columns RCH ... NFP (any letter case).
+_Reaches = Union[np.ndarray, Mapping[str, Any], Any]
+
+REACH_FIELDS: tuple[str, ...]
+TABLE_FIELDS: tuple[str, ...]
+ROWS: int
+BLOCK_LINES: int
+reach_dtype: np.dtype
+table_dtype: np.dtype
+
+class ReachLineError(ValueError):
+    """A reach line that does not convert, where reachtab stops with its error report."""
+
+    path: str
+    line: int
+    column: int
+    field: str
+
+class Finding(NamedTuple):
+    file: str
+    line: int
+    column: int
+    severity: str
+    kind: str
+    RCH: Optional[int]
+    message: str
+
+class CheckSummary(NamedTuple):
+    reach_file: str
+    table_file: Optional[str]
+    lines: int
+    reaches: int
+    tabulated: int
+    stop_line: Optional[int]
+    errors: int
+    warnings: int
+    counts: dict[str, int]
+    table_blocks: Optional[int]
+    table_exact: Optional[bool]
+
+class CheckResult(NamedTuple):
+    findings: list[Finding]
+    summary: CheckSummary
+
+def read_reaches(path: _Path) -> np.ndarray:
+    """The reaches of a reach file: RCH, LENGTH ... NFP and LINE, one element per reach."""
+
+def tables(reaches: _Reaches) -> np.ndarray:
+    """The 19-row tables of many reaches: shape (reaches, 19), fields DEPTH ... FLO_THRU."""
+
+def table(reach: Optional[Union[np.void, Mapping[str, Any]]] = None, *, RCH: int = ..., LENGTH: float = ...,
+          ELUP: float = ..., ELDN: float = ..., W1: float = ..., W2: float = ..., BKFH: float = ...,
+          SFP: float = ..., NCH: float = ..., NFP: float = ...) -> np.ndarray:
+    """One reach's table, shape (19,)."""
+
+def block(rch: int, table: npt.ArrayLike) -> list[str]:
+    """A reach's block as reachtab writes it: its 26 lines, without line ends."""
+
+def write_tables(path: _Path, reaches: _Reaches, tables: Optional[np.ndarray] = None) -> None:
+    """Writes the table file reachtab writes for these reaches, byte for byte, as a new file renamed into place."""
+
+def check(path: _Path, table_path: Optional[_Path] = None, max_per_kind: Optional[int] = None) -> CheckResult:
+    """reachtab-check's findings and summary for a reach file, and its table file when given."""
+
+def to_frame(tables: np.ndarray, reaches: Optional[_Reaches] = None) -> Any:
+    """A long pandas DataFrame: one row per reach and depth (RCH or REACH, ROW, DEPTH ... FLO_THRU)."""
+
+def plot(table: np.ndarray, ax: Optional[Sequence[Any]] = None) -> list[Any]:
+    """The three rating curves of one reach's table (discharge, volume, surface area against depth)."""

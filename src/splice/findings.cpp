@@ -1,0 +1,43 @@
+#include "splice/findings.hpp"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstddef>
+#include <cstdio>
+
+namespace reachtab::splice {
+
+std::string describe(const Finding& f) {
+    return format("%s:%ld:%d: %s: %s [%s]", f.file.c_str(), f.line, f.column,
+                  is_error(f) ? "error" : "warning", f.message.c_str(), KINDS[f.kind].name);
+}
+
+std::string format(const char* fmt, ...) {
+    va_list a;
+    va_start(a, fmt);
+    va_list b;
+    va_copy(b, a);
+    const int n = std::vsnprintf(nullptr, 0, fmt, a);
+    va_end(a);
+    std::string s(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    std::vsnprintf(s.data(), s.size() + 1, fmt, b);
+    va_end(b);
+    return s;
+}
+
+std::string ranges(std::vector<std::int32_t> numbers) {
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    std::string out;
+    for (std::size_t i = 0; i < numbers.size();) {
+        std::size_t j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+        if (!out.empty()) out += ", ";
+        out += std::to_string(numbers[i]);
+        if (j > i) out += (j == i + 1 ? ", " : "-") + std::to_string(numbers[j]);
+        i = j + 1;
+    }
+    return out;
+}
+
+}  // namespace reachtab::splice

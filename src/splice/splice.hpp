@@ -1,0 +1,67 @@
+// Puts new blocks into the FTABLES section of a model input: a block whose
+// number the section has replaces that block, one it lacks goes in by
+// number order, and every other byte of the file stays as it was. The new
+// file is written beside the old one and renamed into place once whole and
+// on disk, so the model input is always either the old file or the new one.
+//
+// A library call: it prints nothing and never ends the process; the
+// command line and the Python module say what it returns. While the new
+// file is written, interrupt, termination, hang-up and quit wait; one that
+// came meanwhile removes the new file, the call returns INTERRUPTED and the
+// signal then takes its course. A caller under a file-size limit ignores
+// SIGXFSZ, so that a write too large fails instead of ending the process.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "splice/blocks.hpp"
+#include "splice/findings.hpp"
+
+namespace reachtab::splice {
+
+struct Options {
+    std::string out;                     // empty: the model input itself is replaced
+    bool backup = false;                 // keep the old model input under its name and the suffix
+    std::string backup_suffix = ".orig";
+    bool dry_run = false;                // change nothing; say what would change
+    bool replace_only = false;           // a block the section lacks is refused
+    std::FILE* diff = nullptr;           // a unified diff of the change goes here
+};
+
+enum class Status {
+    DONE,         // changed (or already up to date)
+    WARNINGS,     // changed, with warnings in `findings`
+    REFUSED,      // nothing changed: the refusal is in `findings`
+    TROUBLE,      // nothing changed: a file could not be read or written (`trouble`)
+    INTERRUPTED,  // nothing changed: an interrupt, termination or hang-up came first
+};
+
+struct Outcome {
+    Status status = Status::DONE;
+    std::vector<Finding> findings;
+    std::string trouble;
+    // Block numbers: replaced with new text, replaced by the same text,
+    // added, and kept because no new block has their number.
+    std::vector<std::int32_t> replaced, unchanged, added, kept;
+    long section_first = 0, section_last = 0;  // lines of FTABLES and END FTABLES
+    bool written = false;  // a new file was renamed into place
+    std::string name;      // the file written, or that would be, as named by the caller
+    std::string target;    // the same, a symbolic link followed
+    std::string backup;    // the old file's new name, when kept (beside `target`)
+    std::string backup_name;  // the same as the caller would name it
+};
+
+Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, const Options& options);
+
+// The outcome in a few lines for a person, without a final line end:
+// "model.inp: 38 blocks replaced (1-38), 1 added (41), 2 kept (900, 901)".
+std::string summary(const Outcome& o, const Options& options);
+
+// The process's exit status for an outcome: 0 done, 1 done with warnings,
+// 2 nothing changed.
+int exit_status(const Outcome& o);
+
+}  // namespace reachtab::splice

@@ -1,0 +1,111 @@
+# reachtab.check against reachtab-check's own output, and the pandas and
+# matplotlib helpers.
+import re
+import subprocess
+
+import numpy as np
+import pytest
+
+import reachtab
+from conftest import EXAMPLE_LINE, REACHTAB_CHECK, reach_line, run_reachtab
+
+MISTAKES = "\n".join([
+    "  RCH  LENGTH    ELUP    ELDN      W1      W2    BKFH     SFP     NCH     NFP",
+    EXAMPLE_LINE,
+    "    2     2.3   790.0\t771.5    35.0    60.0     4.5    0.02     1.2     1.5",
+    "    3    0.851470.5625 1441.0    12.0    18.0     2.0    0.10    0.85     1.0",
+    reach_line(4, "1.5", "768.0", "768.0", "20.0", "40.0", "3.0", "0.05", "1.0", "1.0"),
+    reach_line(4, "1.5", "768.0", "760.0", "20.0", "40.0", "3.0", "0.05", "1.0", "0"),
+    "",
+    "",
+])
+
+SUMMARY = re.compile(r"^(?P<file>.*): (?P<reaches>\d+) reach(es)? read, (?P<tabulated>\d+) would be tabulated"
+                     r"( \(reachtab stops at line (?P<stop>\d+)\))?: (no findings|(?P<errors>\d+) errors?, "
+                     r"(?P<warnings>\d+) warnings?)$")
+
+
+def run_check(*files):
+    return subprocess.run([str(REACHTAB_CHECK), *map(str, files)], capture_output=True, text=True)
+
+
+def test_findings_and_summary_are_reachtab_checks(tmp_path):
+    reach_file = tmp_path / "mistakes.txt"
+    reach_file.write_text(MISTAKES)
+    findings, summary = reachtab.check(reach_file)
+    done = run_check(reach_file)
+    assert done.returncode == 1
+    assert [str(f) for f in findings] == done.stdout.splitlines()
+    m = SUMMARY.match(done.stderr.splitlines()[0])
+    assert m, done.stderr
+    assert summary.reach_file == str(reach_file)
+    assert (summary.reaches, summary.tabulated, summary.stop_line, summary.errors, summary.warnings) == (
+        int(m["reaches"]), int(m["tabulated"]), int(m["stop"]), int(m["errors"]), int(m["warnings"]))
+    assert sum(summary.counts.values()) == len(findings)
+    for kind, n in summary.counts.items():
+        assert re.search(rf"^  {kind} +{n} ", done.stderr, re.M), kind
+    first = findings[0]
+    assert (first.line, first.column, first.severity, first.kind, first.RCH) == (1, 3, "error", "bad-character", None)
+    assert {f.RCH for f in findings if f.line == 6} == {4}
+    assert summary.table_file is None and summary.table_exact is None
+
+
+def test_max_per_kind_keeps_fewer_but_counts_all(tmp_path):
+    reach_file = tmp_path / "blanks.txt"
+    reach_file.write_text(EXAMPLE_LINE + "\n\n\n\n")
+    every, summary = reachtab.check(reach_file)
+    some, same = reachtab.check(reach_file, max_per_kind=1)
+    assert len(every) == 3 and len(some) == 1 and summary == same
+
+
+def test_a_table_file_is_compared_with_what_reachtab_writes(tmp_path, example_reaches):
+    tables = tmp_path / "tables.txt"
+    done, written = run_reachtab(example_reaches, tables)
+    findings, summary = reachtab.check(example_reaches, tables)
+    assert findings == [] and summary.table_exact and summary.table_blocks == 4
+    tables.write_bytes(written.replace(b"  246.4", b"  246.5", 1))
+    findings, summary = reachtab.check(example_reaches, tables)
+    assert not summary.table_exact
+    assert [str(f) for f in findings] == run_check(example_reaches, tables).stdout.splitlines()
+    assert findings[0].file == str(tables) and findings[0].kind == "table-differs"
+    with pytest.raises(FileNotFoundError) as caught:
+        reachtab.check(example_reaches, tmp_path / "none.txt")
+    assert caught.value.filename == str(tmp_path / "none.txt")
+    with pytest.raises(FileNotFoundError):
+        reachtab.check(tmp_path / "none.txt")
+
+
+def test_to_frame_has_a_row_per_reach_and_depth(example_reaches):
+    pytest.importorskip("pandas")
+    r = reachtab.read_reaches(example_reaches)
+    t = reachtab.tables(r)
+    frame = reachtab.to_frame(t, r)
+    assert list(frame.columns) == ["RCH", "ROW", *reachtab.TABLE_FIELDS]
+    assert len(frame) == 4 * 19
+    assert frame["RCH"].tolist() == [rch for rch in r["RCH"] for _ in range(19)]
+    third = frame[frame["RCH"] == 3]
+    assert third["ROW"].tolist() == list(range(19))
+    for f in reachtab.TABLE_FIELDS:
+        assert third[f].to_numpy().tobytes() == t[2][f].tobytes()
+        assert frame[f].dtype == np.float32
+    assert list(reachtab.to_frame(t[1]).columns)[:2] == ["REACH", "ROW"]
+
+
+def test_plot_draws_the_three_curves():
+    matplotlib = pytest.importorskip("matplotlib")
+    matplotlib.use("Agg")
+    r = {"RCH": 1, "LENGTH": 1.5, "ELUP": 820, "ELDN": 790, "W1": 20, "W2": 40, "BKFH": 3, "SFP": 0.05,
+         "NCH": 1, "NFP": 1}
+    axes = reachtab.plot(reachtab.table(**r))
+    assert [a.get_title() for a in axes] == ["Discharge", "Volume", "Surface area"]
+    # Discharge spans more than three decades: a log scale; area does not.
+    assert axes[0].get_yscale() == "log" and axes[2].get_yscale() == "linear"
+    disch = axes[0].get_lines()[0]
+    assert np.array_equal(disch.get_xdata(), reachtab.table(**r)["DEPTH"].astype(np.float64))
+    # A flat bed: no discharge at all, marked as not growing.
+    flat = reachtab.table(**(r | {"ELDN": 820}))
+    axes = reachtab.plot(flat)
+    assert len(axes[0].get_lines()) >= 2
+    import matplotlib.pyplot as plt
+
+    plt.close("all")

@@ -1,0 +1,56 @@
+# The README's Python session runs as written, from a folder laid out like
+# the checkout, and the package's stubs name what the package offers.
+import ast
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+
+import pytest
+
+import reachtab
+from conftest import EXAMPLES, ROOT, run_reachtab
+
+
+def readme_session():
+    text = (ROOT / "README.md").read_text()
+    section = text[text.index("## From Python\n"):]
+    section = section[:section.index("\n## ", 1)]
+    lines = section.splitlines()
+    start = next(i for i, line in enumerate(lines) if line.startswith("    import "))
+    code = []
+    for line in lines[start:]:
+        if line and not line.startswith("    "):
+            break
+        code.append(line[4:])
+    return "\n".join(code).strip() + "\n"
+
+
+def test_the_readme_session_runs_as_written(tmp_path):
+    pytest.importorskip("pandas")
+    pytest.importorskip("matplotlib")
+    (tmp_path / "examples").mkdir()
+    shutil.copy(EXAMPLES / "reaches.txt", tmp_path / "examples" / "reaches.txt")
+    env = dict(os.environ, MPLBACKEND="Agg")
+    done = subprocess.run([sys.executable, "-c", readme_session()], cwd=tmp_path, env=env, capture_output=True,
+                          text=True)
+    assert done.returncode == 0, done.stderr
+    assert "reach 2 at bank-full:" in done.stdout
+    assert (tmp_path / "reach-2.png").stat().st_size > 0
+    # The table file: reachtab's blocks for the reaches left alone, others
+    # for the two made rougher.
+    _, original = run_reachtab(EXAMPLES / "reaches.txt", tmp_path / "by-reachtab.txt")
+    blocks = lambda data: [data[i:i + len(data) // 4] for i in range(0, len(data), len(data) // 4)]
+    new, old = blocks((tmp_path / "tables-rough.txt").read_bytes()), blocks(original)
+    assert [a == b for a, b in zip(new, old)] == [True, False, False, True]
+
+
+def test_the_stubs_name_everything_the_package_offers():
+    stub = ast.parse((pathlib.Path(reachtab.__file__).with_suffix(".pyi")).read_text())
+    named = {n.name for n in stub.body if isinstance(n, (ast.FunctionDef, ast.ClassDef))}
+    named |= {t.id for n in stub.body if isinstance(n, ast.AnnAssign) for t in [n.target]}
+    assert set(reachtab.__all__) <= named, set(reachtab.__all__) - named
+    for name in reachtab.__all__:
+        if callable(getattr(reachtab, name)):
+            assert getattr(reachtab, name).__doc__, name
