@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -225,9 +226,10 @@ py::tuple check(const py::object& path, const py::object& table_path, long keep_
     py::list findings;
     for (const check::Finding& f : c->d.kept) {
         const check::KindInfo& k = check::info(f.kind);
-        findings.append(py::make_tuple(f.in_table_file ? table_path : path, f.line, f.column,
+        const check::Position& at = f.where;
+        findings.append(py::make_tuple(at.in_table_file ? table_path : path, at.line, at.column,
                                        k.severity == check::Severity::ERROR ? "error" : "warning", k.name,
-                                       f.has_reach ? py::object(py::int_(f.RCH)) : py::object(py::none()),
+                                       at.has_reach ? py::object(py::int_(at.RCH)) : py::object(py::none()),
                                        f.message));
     }
     py::dict counts;

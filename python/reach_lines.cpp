@@ -69,7 +69,7 @@ BadLine describe_bad_line(std::string_view shown, long number, std::string_view 
     bad.field = spans.failed >= 0 ? REACH_FIELD_NAMES[spans.failed] : "";
     for (const check::Finding& f : d.kept)
         if (f.kind == check::Kind::BAD_CHARACTER) {
-            bad.column = f.column;
+            bad.column = f.where.column;
             bad.message = check::line_of(f, shown);
         }
     return bad;

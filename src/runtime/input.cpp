@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 #include "runtime/line_split.hpp"
+#include "runtime/unit_file.hpp"
 #include "runtime/unit_table.hpp"
 #include "runtime/units.hpp"
 

@@ -9,7 +9,8 @@
 //
 // Where each part lives: the unit table, the open rules and output
 // buffering in units.cpp; line and character input in input.cpp; the fatal
-// report in report.cpp; what a signal does to the units in signals.hpp.
+// report in report.cpp; a unit's buffered file in unit_file.hpp; what a
+// signal does to the units in signals.hpp.
 #pragma once
 
 #include <cstddef>

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "splice/model_input.hpp"
 #include "splice/splice.hpp"
