@@ -4,17 +4,17 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <random>
 
 #include "hydraulics/power.hpp"
+#include "hydraulics/precision.hpp"
 
 namespace {
 
 using namespace reachtab::hydraulics;
 
 constexpr std::size_t COUNT = 1024;  // a power of two, for the index wrap
-constexpr float RADIUS_EXPONENT = 0.667f;
-
 // Log-uniform values from 10^low to 10^high.
 std::array<float, COUNT> values(double low, double high, unsigned seed) {
     std::array<float, COUNT> v{};
@@ -59,12 +59,10 @@ void slope_root(benchmark::State& state) {
 }
 
 float library_root(float x) { return library_power(x, 0.5f); }
-float table_root(float x) { return power(x, 0.5f); }
 
 BENCHMARK(radius_power<library_power>)->Name("power_0.667/library");
 BENCHMARK(radius_power<power>)->Name("power_0.667/table");
 BENCHMARK(slope_root<library_root>)->Name("power_0.5/library");
-BENCHMARK(slope_root<table_root>)->Name("power_0.5/table");
 BENCHMARK(slope_root<root>)->Name("power_0.5/root");
 
 }  // namespace

@@ -2,11 +2,12 @@
 // made for the field's shape against the "%#.*f" one they replace, over a
 // fixed set of table-like values; and the rendering stage of a run: one
 // reach's block and echo line through units, as the program writes them and
-// through the runtime's interpreting write_record.
+// through the plain writer that interprets the format at run time.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -16,11 +17,12 @@
 #include "common/types.hpp"
 #include "driver/echo.hpp"
 #include "hydraulics/hydraulics.hpp"
-#include "runtime/formatted.hpp"
 #include "runtime/render.hpp"
 #include "runtime/render_fixed.hpp"
 #include "runtime/render_reference.hpp"
 #include "runtime/units.hpp"
+#include "support/interpreted_record.hpp"
+#include "table/columns.hpp"
 #include "table/table_writer.hpp"
 
 namespace {
@@ -162,7 +164,7 @@ void BM_Stage_BlockEcho(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         const Reach& r = all[i];
-        reachtab::echo_reach(ECHO_UNIT, r.record);
+        reachtab::echo_reach(r.record, ECHO_UNIT);
         reachtab::write_reach_block(TABLE_UNIT, r.table);
         i = (i + 1) & (REACHES - 1);
     }
@@ -170,21 +172,14 @@ void BM_Stage_BlockEcho(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-// The same lines through the runtime's write_record, which interprets the
+// The same lines through the plain writer, which interprets the
 // compiled format at run time and renders every field with render_real: the
 // way they were written before the layouts were made per format.
 void interpreted_block_echo(benchmark::State& state) {
     using namespace reachtab;
-    using rt::int_value;
-    using rt::real_value;
-    static constexpr rt::Format OPENING = rt::compile_format(formats::BLOCK_OPENING);
-    static constexpr rt::Format COUNTS_CAPTION = rt::compile_format(formats::COUNTS_CAPTION);
-    static constexpr rt::Format COUNTS = rt::compile_format(formats::COUNTS);
-    static constexpr rt::Format COLUMN_CAPTIONS = rt::compile_format(formats::COLUMN_CAPTIONS);
-    static constexpr rt::Format COLUMN_UNITS = rt::compile_format(formats::COLUMN_UNITS);
-    static constexpr rt::Format ZERO_ROW = rt::compile_format(formats::ZERO_ROW);
-    static constexpr rt::Format ROW = rt::compile_format(formats::TABLE_ROW);
-    static constexpr rt::Format CLOSING = rt::compile_format(formats::BLOCK_CLOSING);
+    using support::int_value;
+    using support::real_value;
+    using namespace block;  // the block's records, as the writer compiles them
     static constexpr rt::Format ECHO = rt::compile_format(formats::ECHO_LINE);
     const auto& all = reaches();
     open_sinks();
@@ -192,21 +187,22 @@ void interpreted_block_echo(benchmark::State& state) {
     for (auto _ : state) {
         const ReachRecord& x = all[i].record;
         const ReachTable& t = all[i].table;
-        rt::write_record(ECHO_UNIT, ECHO,
-                         {int_value(x.RCH), real_value(x.LENGTH), real_value(x.ELUP), real_value(x.ELDN),
-                          real_value(x.W1), real_value(x.W2), real_value(x.BKFH), real_value(x.SFP),
-                          real_value(x.NCH), real_value(x.NFP)});
-        rt::write_record(TABLE_UNIT, OPENING, {int_value(t.RCH)});
-        rt::write_record(TABLE_UNIT, COUNTS_CAPTION, {});
-        rt::write_record(TABLE_UNIT, COUNTS, {int_value(NROWS)});
-        rt::write_record(TABLE_UNIT, COLUMN_CAPTIONS, {});
-        rt::write_record(TABLE_UNIT, COLUMN_UNITS, {});
-        rt::write_record(TABLE_UNIT, ZERO_ROW, {});
-        for (const TableRow& row : t.rows)
-            rt::write_record(TABLE_UNIT, ROW,
-                             {real_value(row.DEPTH), real_value(row.AREA), real_value(row.VOLUME),
-                              real_value(row.DISCH), real_value(row.FLO_THRU)});
-        rt::write_record(TABLE_UNIT, CLOSING, {int_value(t.RCH)});
+        support::write_interpreted(ECHO_UNIT, ECHO,
+                                   {int_value(x.RCH), real_value(x.LENGTH), real_value(x.ELUP),
+                                    real_value(x.ELDN), real_value(x.W1), real_value(x.W2), real_value(x.BKFH),
+                                    real_value(x.SFP), real_value(x.NCH), real_value(x.NFP)});
+        support::write_interpreted(TABLE_UNIT, OPENING, {int_value(t.RCH)});
+        support::write_interpreted(TABLE_UNIT, COUNTS_CAPTION, {});
+        support::write_interpreted(TABLE_UNIT, COUNTS, {int_value(NROWS)});
+        support::write_interpreted(TABLE_UNIT, COLUMN_CAPTIONS, {});
+        support::write_interpreted(TABLE_UNIT, COLUMN_UNITS, {});
+        support::write_interpreted(TABLE_UNIT, ZERO_ROW, {});
+        for (const TableRow& row : t.rows) {
+            support::Value values[COLUMN_COUNT];
+            for (int c = 0; c < COLUMN_COUNT; ++c) values[c] = real_value(value_of(row, c));
+            support::write_interpreted(TABLE_UNIT, ROW, values);
+        }
+        support::write_interpreted(TABLE_UNIT, CLOSING, {int_value(t.RCH)});
         rt::end_group(TABLE_UNIT);
         i = (i + 1) & (REACHES - 1);
     }

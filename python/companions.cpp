@@ -1,15 +1,187 @@
 #include "companions.hpp"
 
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "columns.hpp"
+#include "hydraulics/hydraulics.hpp"
+#include "splice/blocks.hpp"
+#include "splice/splice.hpp"
+
 namespace reachtab::python {
 
-void bind_companions(pybind11::module_& m) {
-    // Neither companion library is part of the build yet. Once one is, bind
-    // its entry point here, for example
-    //   m.def("write_reaches", &write_reaches, py::arg("path"), py::arg("RCH"), py::arg("reals"));
-    //   m.def("splice", &splice, py::arg("model_input"), py::arg("RCH"), py::arg("reals"));
-    // (the reach columns as tables() takes them), and link its library in
-    // python/CMakeLists.txt; reachtab/__init__.py then offers them.
-    static_cast<void>(m);
+namespace {
+
+namespace sp = reachtab::splice;
+
+// A file name or message of the library, decoded as Python decodes file
+// names, so that a name shows as the caller gave it.
+py::object text(const std::string& s) { return py::module_::import("os").attr("fsdecode")(py::bytes(s)); }
+
+py::list numbers(const std::vector<std::int32_t>& v) {
+    py::list l;
+    for (std::int32_t n : v) l.append(n);
+    return l;
+}
+
+// Where findings about reaches handed in as arrays say they stand: the
+// reach's position among them, from 1.
+constexpr const char* GIVEN_REACHES = "<reaches>";
+
+py::tuple finding(const sp::Finding& f) {
+    return py::make_tuple(text(f.file.empty() ? GIVEN_REACHES : f.file), f.line, f.column,
+                          sp::is_error(f) ? "error" : "warning", sp::KINDS[f.kind].name, py::none(), text(f.message));
+}
+
+// A unified diff written into memory through a stream of its own.
+struct MemoryStream {
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* f = nullptr;
+
+    explicit MemoryStream(bool wanted) {
+        if (wanted && (f = ::open_memstream(&data, &size)) == nullptr) throw std::bad_alloc();
+    }
+    ~MemoryStream() {
+        if (f != nullptr) std::fclose(f);
+        std::free(data);
+    }
+    py::object take() {
+        if (f == nullptr) return py::none();
+        std::fclose(f);
+        f = nullptr;
+        return py::bytes(data, size);
+    }
+};
+
+sp::Options options_of(const py::object& out, const py::object& backup_suffix, bool dry_run, bool replace_only) {
+    sp::Options o;
+    if (!out.is_none()) o.out = system_path(out);
+    if (!backup_suffix.is_none()) {
+        o.backup = true;
+        o.backup_suffix = system_path(backup_suffix);
+    }
+    o.dry_run = dry_run;
+    o.replace_only = replace_only;
+    return o;
+}
+
+// The outcome as the package's Python side reads it: "status" is done,
+// warnings, refused, trouble or interrupted.
+py::dict outcome(const std::string& model_input, const sp::Outcome& o, const sp::Options& options, py::object diff) {
+    static constexpr const char* STATUS[] = {"done", "warnings", "refused", "trouble", "interrupted"};
+    py::dict d;
+    d["status"] = STATUS[static_cast<int>(o.status)];
+    py::list findings;
+    for (const sp::Finding& f : o.findings) findings.append(finding(f));
+    d["findings"] = findings;
+    d["replaced"] = numbers(o.replaced);
+    d["added"] = numbers(o.added);
+    d["unchanged"] = numbers(o.unchanged);
+    d["kept"] = numbers(o.kept);
+    d["section"] = py::make_tuple(o.section_first, o.section_last);
+    d["written"] = o.written;
+    d["name"] = text(o.name.empty() ? model_input : o.name);
+    d["backup"] = o.written && !o.backup_name.empty() ? text(o.backup_name) : py::object(py::none());
+    const bool done = o.status == sp::Status::DONE || o.status == sp::Status::WARNINGS;
+    d["summary"] = text(done ? sp::summary(o, options) : model_input + ": nothing changed");
+    d["trouble"] = text(o.trouble);
+    d["error"] = o.error;
+    d["error_file"] = text(o.error_file);
+    d["diff"] = diff;
+    return d;
+}
+
+// Splices the blocks into the model input, or says why the blocks were
+// not taken, without the GIL. Interrupt and termination wait while the new
+// file is written; one that came meanwhile is the interpreter's to handle
+// once the call is over (KeyboardInterrupt), and nothing is changed.
+py::dict run_splice(const std::string& model_input, const sp::NewBlocks& blocks, const sp::Taken& taken,
+                    const sp::Options& options, bool diff) {
+    sp::Outcome o;
+    if (taken.error != 0) {
+        o.status = sp::Status::TROUBLE;
+        o.error = taken.error;
+        o.error_file = blocks.file;
+        o.trouble = "cannot read " + blocks.file + ": " + std::strerror(taken.error);
+        return outcome(model_input, o, options, py::none());
+    }
+    if (taken.refused) {
+        o.status = sp::Status::REFUSED;
+        o.findings.push_back(taken.why);
+        return outcome(model_input, o, options, py::none());
+    }
+    MemoryStream stream(diff);
+    sp::Options with_diff = options;
+    with_diff.diff = stream.f;
+    {
+        py::gil_scoped_release nogil;
+        o = sp::splice_blocks(model_input, blocks, with_diff);
+    }
+    if (o.status == sp::Status::INTERRUPTED && PyErr_CheckSignals() != 0) throw py::error_already_set();
+    return outcome(model_input, o, options, stream.take());
+}
+
+// The blocks of reaches handed in as columns: each reach's own table, or
+// the table given for it.
+py::dict splice_reaches(const py::object& model_input, const Rch& rch, const std::vector<Reals>& reals,
+                        const std::optional<Rows>& given, const py::object& out, const py::object& backup_suffix,
+                        bool dry_run, bool replace_only, bool diff) {
+    const ReachColumns c = columns_of(rch, reals);
+    if (given) checked_rows(*given, c.n);
+    const TableRow* rows = given ? given->data() : nullptr;
+    const sp::Options options = options_of(out, backup_suffix, dry_run, replace_only);
+    const std::string name = system_path(model_input);
+    sp::NewBlocks blocks;  // no file: findings name GIVEN_REACHES
+    sp::Taken taken;
+    {
+        py::gil_scoped_release nogil;
+        blocks.blocks.reserve(c.n);
+        for (std::size_t i = 0; i < c.n && !taken.refused; ++i) {
+            const ReachTable t = rows != nullptr ? table_of(c.RCH[i], rows + i * NROWS) : compute_table(c[i]);
+            taken = sp::add_block(blocks, t, static_cast<long>(i) + 1);
+        }
+        if (!taken.refused && blocks.blocks.empty()) {
+            taken.refused = true;
+            taken.why = {sp::NO_TABLES, {}, 1, 1, "no reaches are given: there is no block to put in"};
+        }
+        if (!taken.refused) taken = sp::refuse_twice(blocks);
+    }
+    return run_splice(name, blocks, taken, options, diff);
+}
+
+// The blocks reachtab writes for a reach file, as reachtab-splice --reaches
+// computes them.
+py::dict splice_reach_file(const py::object& model_input, const py::object& reach_file, const py::object& out,
+                           const py::object& backup_suffix, bool dry_run, bool replace_only, bool diff) {
+    const sp::Options options = options_of(out, backup_suffix, dry_run, replace_only);
+    const std::string name = system_path(model_input);
+    const std::string source = system_path(reach_file);
+    sp::NewBlocks blocks;
+    sp::Taken taken;
+    {
+        py::gil_scoped_release nogil;
+        taken = sp::compute_blocks(source, blocks);
+    }
+    return run_splice(name, blocks, taken, options, diff);
+}
+
+}  // namespace
+
+void bind_companions(py::module_& m) {
+    m.def("splice_reaches", &splice_reaches, py::arg("model_input"), py::arg("RCH"), py::arg("reals"),
+          py::arg("tables"), py::arg("out"), py::arg("backup_suffix"), py::arg("dry_run"), py::arg("replace_only"),
+          py::arg("diff"));
+    m.def("splice_reach_file", &splice_reach_file, py::arg("model_input"), py::arg("reach_file"), py::arg("out"),
+          py::arg("backup_suffix"), py::arg("dry_run"), py::arg("replace_only"), py::arg("diff"));
 }
 
 }  // namespace reachtab::python

@@ -1,10 +1,10 @@
-// The companions' functions in the module: reach lines written from tables
-// (reachtab-lines) and the splice of blocks into a model input
-// (reachtab-splice). Where their libraries are part of the build, this binds
-// them as write_reaches(path, ...) and splice(model_input, ...), with their
-// executables' guarantees: a new file renamed into place, an OSError with
-// the file's name instead of an exit. The package's Python side offers
-// whatever is bound here and nothing else.
+// The companions' functions in the module: the splice of blocks into a
+// model input (reachtab-splice), as splice_reaches (blocks of reaches
+// handed in as columns, or of their tables) and splice_reach_file (blocks
+// of a reach file, as reachtab-splice --reaches computes them). Each
+// returns the outcome as a dict that the package's Python side turns into
+// a result or an exception; nothing here prints or ends the process, and a
+// refusal or failure leaves the model input as it was.
 #pragma once
 
 #include <pybind11/pybind11.h>

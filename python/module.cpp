@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -33,6 +34,8 @@
 #include "check/check_files.hpp"
 #include "check/diagnostics.hpp"
 #include "check/line_check.hpp"
+#include "columns.hpp"
+#include "common/finding_line.hpp"
 #include "common/types.hpp"
 #include "companions.hpp"
 #include "driver/run.hpp"
@@ -55,50 +58,6 @@ struct ReachRow {
 };
 
 namespace {
-
-using Rch = py::array_t<std::int32_t, py::array::c_style>;
-using Reals = py::array_t<float, py::array::c_style>;
-using Rows = py::array_t<TableRow, py::array::c_style>;
-
-// The reach columns handed in, as plain pointers the loops can use without
-// the GIL.
-struct ReachColumns {
-    std::size_t n = 0;
-    const std::int32_t* RCH = nullptr;
-    const float* real[REACH_FIELDS - 1] = {};
-
-    ReachRecord operator[](std::size_t i) const {
-        return {RCH[i],     real[0][i], real[1][i], real[2][i], real[3][i],
-                real[4][i], real[5][i], real[6][i], real[7][i], real[8][i]};
-    }
-};
-
-ReachColumns columns_of(const Rch& rch, const std::vector<Reals>& reals) {
-    if (reals.size() != REACH_FIELDS - 1) throw py::value_error("nine real columns are needed, LENGTH to NFP");
-    ReachColumns c;
-    c.n = static_cast<std::size_t>(rch.size());
-    c.RCH = rch.data();
-    for (std::size_t k = 0; k < reals.size(); ++k) {
-        if (static_cast<std::size_t>(reals[k].size()) != c.n)
-            throw py::value_error(std::string(REACH_FIELD_NAMES[k + 1]) + " has another length than RCH");
-        c.real[k] = reals[k].data();
-    }
-    return c;
-}
-
-// The path as the system takes it, and as messages show it.
-std::string system_path(const py::object& path) {
-    return py::module_::import("os").attr("fsencode")(path).cast<std::string>();
-}
-std::string shown_path(const py::object& path) {
-    return py::module_::import("os").attr("fsdecode")(path).cast<std::string>();
-}
-
-[[noreturn]] void raise_os_error(int err, const py::object& path) {
-    errno = err;
-    PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path.ptr());
-    throw py::error_already_set();
-}
 
 // The exception the package shows for a line that does not convert, with
 // the checker's message for the line.
@@ -174,20 +133,6 @@ Rows tables(const Rch& rch, const std::vector<Reals>& reals) {
         });
     }
     return result;
-}
-
-// A reach's table from its 19 rows; the zero row is the block's fixed line.
-ReachTable table_of(std::int32_t RCH, const TableRow* rows) {
-    ReachTable t;
-    t.RCH = RCH;
-    for (int r = 0; r < COMPUTED_ROWS; ++r) t.rows[static_cast<std::size_t>(r)] = rows[r + 1];
-    return t;
-}
-
-Rows checked_rows(const Rows& rows, std::size_t reaches) {
-    if (rows.ndim() != 2 || static_cast<std::size_t>(rows.shape(0)) != reaches || rows.shape(1) != NROWS)
-        throw py::value_error("tables must have the shape (reaches, 19)");
-    return rows;
 }
 
 py::list block(std::int32_t RCH, const Rows& rows) {
@@ -281,9 +226,10 @@ py::tuple check(const py::object& path, const py::object& table_path, long keep_
     py::list findings;
     for (const check::Finding& f : c->d.kept) {
         const check::KindInfo& k = check::info(f.kind);
-        findings.append(py::make_tuple(f.in_table_file ? table_path : path, f.line, f.column,
+        const check::Position& at = f.where;
+        findings.append(py::make_tuple(at.in_table_file ? table_path : path, at.line, at.column,
                                        k.severity == check::Severity::ERROR ? "error" : "warning", k.name,
-                                       f.has_reach ? py::object(py::int_(f.RCH)) : py::object(py::none()),
+                                       at.has_reach ? py::object(py::int_(at.RCH)) : py::object(py::none()),
                                        f.message));
     }
     py::dict counts;
@@ -336,5 +282,14 @@ PYBIND11_MODULE(_core, m) {
     m.def("block", &python::block, py::arg("RCH"), py::arg("rows"));
     m.def("write_tables", &write_tables, py::arg("path"), py::arg("RCH"), py::arg("reals"), py::arg("tables"));
     m.def("check", &python::check, py::arg("path"), py::arg("table_path"), py::arg("keep_per_kind"));
+    m.def(
+        "finding_line",
+        [](const std::string& file, long line, int column, const std::string& severity, const std::string& message,
+           const std::string& kind) {
+            if (severity != "error" && severity != "warning")
+                throw py::value_error("a finding's severity is error or warning, not " + severity);
+            return finding_line(file, line, column, severity == "error", message, kind);
+        },
+        py::arg("file"), py::arg("line"), py::arg("column"), py::arg("severity"), py::arg("message"), py::arg("kind"));
     bind_companions(m);
 }

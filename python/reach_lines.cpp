@@ -9,6 +9,7 @@
 
 #include "check/diagnostics.hpp"
 #include "check/line_check.hpp"
+#include "runtime/line_split.hpp"
 
 namespace reachtab::python {
 
@@ -25,40 +26,17 @@ int LineReader::refill() {
 }
 
 int LineReader::next(char* line, std::size_t keep, std::size_t& length) {
-    std::size_t stored = 0;
-    std::size_t total = 0;  // characters of the line so far, kept or not
-    int marks = 0;           // characters other than blanks, counted up to two
-    char last_char = '\0';   // of the line so far
-    for (;;) {
+    rt::LineSplit split = rt::start_line(line, keep);
+    bool ended = false;
+    while (!ended) {
         if (pos_ == len_) {
             if (eof_) break;
             if (int err = refill()) return err;
             if (eof_) break;
         }
-        const char* p = buf_ + pos_;
-        const std::size_t avail = len_ - pos_;
-        const char* nl = static_cast<const char*>(std::memchr(p, '\n', avail));
-        const std::size_t take = nl != nullptr ? static_cast<std::size_t>(nl - p) : avail;
-        if (stored < keep) {
-            const std::size_t k = take < keep - stored ? take : keep - stored;
-            std::memcpy(line + stored, p, k);
-            stored += k;
-        }
-        for (std::size_t i = 0; i < take && marks < 2; ++i) marks += p[i] != ' ';
-        if (take > 0) last_char = p[take - 1];
-        total += take;
-        pos_ += take;
-        if (nl != nullptr) {
-            ++pos_;
-            if (stored == total && stored > 0 && line[stored - 1] == '\r') --stored;
-            length = stored;
-            return 0;
-        }
+        pos_ += rt::take_piece(split, buf_ + pos_, len_ - pos_, ended);
     }
-    if (marks <= (last_char == '\r' ? 1 : 0)) return rt::END_OF_FILE;
-    if (stored == total && stored > 0 && line[stored - 1] == '\r') --stored;
-    length = stored;
-    return 0;
+    return rt::end_line(split, ended, length) ? 0 : rt::END_OF_FILE;
 }
 
 int open_for_reading(const std::string& path, int& fd) {
@@ -91,9 +69,8 @@ BadLine describe_bad_line(std::string_view shown, long number, std::string_view 
     bad.field = spans.failed >= 0 ? REACH_FIELD_NAMES[spans.failed] : "";
     for (const check::Finding& f : d.kept)
         if (f.kind == check::Kind::BAD_CHARACTER) {
-            bad.column = f.column;
-            bad.message = check::format("%.*s:%ld:%d: error: %s [%s]", static_cast<int>(shown.size()), shown.data(),
-                                        number, f.column, f.message.c_str(), check::info(f.kind).name);
+            bad.column = f.where.column;
+            bad.message = check::line_of(f, shown);
         }
     return bad;
 }

@@ -17,11 +17,9 @@
 
 namespace reachtab::python {
 
-// The lines of an open file, split as the runtime's read_line splits them:
-// "\n" or "\r\n" ends a line, at most `keep` characters of a line are
-// kept, and a last piece without a line end is a line when it holds more
-// than blanks (a carriage return at its very end being the remains of a
-// line end).
+// The lines of an open file, split as the runtime's read_line splits them
+// (runtime/line_split.hpp), read through a buffer of its own instead of a
+// unit.
 class LineReader {
 public:
     explicit LineReader(int fd) : fd_(fd) {}

@@ -1,8 +1,8 @@
 """Hydraulic function tables of stream reaches, as reachtab computes and writes them.
 
-The reader, the hydraulics, the block writer and the check are the program's
-own, compiled in: every value is the program's, bit for bit, and every file
-the one it writes, byte for byte.
+The reader, the hydraulics, the block writer, the check and the splice into
+a model input are the program's own, compiled in: every value is the
+program's, bit for bit, and every file the one it writes, byte for byte.
 
     import reachtab
     reaches = reachtab.read_reaches("reaches.txt")   # structured array, one row per reach
@@ -10,6 +10,7 @@ the one it writes, byte for byte.
     t = reachtab.tables(reaches)                        # shape (reaches, 19)
     reachtab.write_tables("tables.txt", reaches)        # the table file reachtab writes
     reachtab.plot(t[2])                                  # rating curves (matplotlib)
+    reachtab.splice("model.inp", reaches)               # the blocks into its FTABLES section
 
 Reach fields: RCH (int32) and LENGTH, ELUP, ELDN, W1, W2, BKFH, SFP, NCH, NFP
 (float32). Table fields: DEPTH, AREA, VOLUME, DISCH, FLO_THRU (float32).
@@ -44,6 +45,9 @@ __all__ = [
     "block",
     "write_tables",
     "check",
+    "SpliceRefused",
+    "SpliceResult",
+    "splice",
     "to_frame",
     "plot",
 ]
@@ -243,7 +247,8 @@ class Finding(_NamedTuple):
     message: str
 
     def __str__(self):
-        return f"{self.file}:{self.line}:{self.column}: {self.severity}: {self.message} [{self.kind}]"
+        # The tools' own line for it: FILE:LINE:COLUMN: severity: message [kind].
+        return _core.finding_line(_os.fspath(self.file), self.line, self.column, self.severity, self.message, self.kind)
 
 
 class CheckSummary(_NamedTuple):
@@ -360,9 +365,8 @@ def plot(table, ax=None):
 
 
 # The companions' functions, where the module is built with them
-# (python/companions.cpp binds them): reach lines written from reaches, and
-# the splice of their blocks into a model input. Each takes the reach
-# columns as tables() does.
+# (python/companions.cpp binds them): reach lines written from reaches.
+# Each takes the reach columns as tables() does.
 if hasattr(_core, "write_reaches"):
     def write_reaches(path, reaches) -> None:
         """Writes the reach lines of these reaches, as reachtab-lines does."""
@@ -371,10 +375,98 @@ if hasattr(_core, "write_reaches"):
 
     __all__.append("write_reaches")
 
-if hasattr(_core, "splice"):
-    def splice(model_input, reaches) -> None:
-        """Splices the blocks of these reaches into a model input, as reachtab-splice does."""
-        rch, reals = _columns(reaches)
-        _core.splice(_os.fspath(model_input), rch, reals)
 
-    __all__.append("splice")
+class SpliceRefused(ValueError):
+    """reachtab-splice's refusal: the model input is left as it was, byte for byte.
+
+    Attributes: model_input, and findings (Finding records, the refusal
+    first). str() of it is the lines reachtab-splice writes for it.
+    """
+
+    def __init__(self, model_input, findings, summary):
+        self.model_input = model_input
+        self.findings = findings
+        super().__init__("\n".join([str(f) for f in findings] + [summary]))
+
+
+class SpliceResult(_NamedTuple):
+    """What a splice changed, or would change with dry_run."""
+
+    model_input: str  # the file written (out when given), or that would be
+    replaced: list  # block numbers replaced with new text
+    added: list  # block numbers the section lacked, put in by number order
+    unchanged: list  # block numbers whose block already held the new text
+    kept: list  # block numbers of the section no new block has
+    section: tuple  # the lines of FTABLES and END FTABLES in the model input
+    written: bool  # a new file was renamed into place
+    backup: _Optional[str]  # where the old model input is kept, with backup
+    findings: list  # warnings (Finding records) of the change made
+    summary: str  # reachtab-splice's summary, such as "model.inp: 3 blocks replaced (1-3)"
+    diff: _Optional[str]  # the unified diff of the change, with diff=True
+
+
+def splice(model_input, reaches, tables=None, *, out=None, backup=False, dry_run=False, replace_only=False,
+           diff=False) -> SpliceResult:
+    """Puts reachtab's blocks into the FTABLES section of a model input, as reachtab-splice does.
+
+    A block replaces the section's block of the same number; a block the
+    section lacks goes in by number order (or is refused with
+    `replace_only`). Every other byte of the model input stays as it was;
+    the new file is written beside it, flushed to disk and renamed into
+    place, so the model input is always the old file or the new one.
+
+    `reaches`: the reach columns as tables() takes them (one block per
+    reach, from its own table or from `tables`, shape (reaches, 19)), or
+    the path of a reach file, whose blocks are those reachtab writes for it
+    (as reachtab-splice --reaches). Findings about reaches given as columns
+    name the file "<reaches>" and the reach's position from 1.
+
+    `out`: write the new model input there and leave the model input alone.
+    `backup`: keep the old model input as MODELINPUT.orig, or under the
+    suffix given. `dry_run`: change nothing, say what would change. `diff`:
+    the unified diff of the change, in the result's `diff`.
+
+    Returns a SpliceResult (warnings, such as a replaced block of another
+    shape, in its findings). Raises SpliceRefused (a ValueError) with the
+    findings where reachtab-splice refuses; OSError with the file's name
+    where a file cannot be read or written; ValueError for options that do
+    not go together. In each case nothing is changed. An interrupt that comes
+    while the new file is written waits until it is whole or removed; then
+    KeyboardInterrupt is raised and the model input is as it was.
+    """
+    if backup is True:
+        suffix = ".orig"
+    elif backup is False or backup is None:
+        suffix = None
+    elif isinstance(backup, (str, bytes)):
+        suffix = backup
+    else:
+        raise TypeError(f"backup is True, False or a suffix, not {type(backup).__name__}")
+    out = None if out is None else _os.fspath(out)
+    model_input = _os.fspath(model_input)
+    if isinstance(reaches, (str, bytes, _os.PathLike)):
+        if tables is not None:
+            raise TypeError("tables go with reaches given as columns, not with a reach file")
+        d = _core.splice_reach_file(model_input, _os.fspath(reaches), out, suffix, bool(dry_run), bool(replace_only),
+                                    bool(diff))
+    else:
+        rch, reals = _columns(reaches)
+        rows = None if tables is None else _rows(tables, (len(rch), ROWS))
+        d = _core.splice_reaches(model_input, rch, reals, rows, out, suffix, bool(dry_run), bool(replace_only),
+                                 bool(diff))
+    findings = [Finding(*f) for f in d["findings"]]
+    status = d["status"]
+    if status == "refused":
+        raise SpliceRefused(_os.fsdecode(model_input), findings, d["summary"])
+    if status == "trouble":
+        if d["error"]:
+            e = OSError(d["error"], _os.strerror(d["error"]), d["error_file"])
+            if hasattr(e, "add_note"):
+                e.add_note(d["trouble"] + "; " + d["summary"])
+            raise e
+        raise ValueError(d["trouble"] + "; " + d["summary"])
+    if status == "interrupted":
+        raise InterruptedError("interrupted; " + d["summary"])
+    text = None if d["diff"] is None else d["diff"].decode("utf-8", "surrogateescape")
+    return SpliceResult(d["name"], d["replaced"], d["added"], d["unchanged"], d["kept"], d["section"], d["written"],
+                        d["backup"], findings, d["summary"], text)

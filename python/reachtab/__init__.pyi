@@ -77,3 +77,27 @@ def to_frame(tables: np.ndarray, reaches: Optional[_Reaches] = None) -> Any:
 
 def plot(table: np.ndarray, ax: Optional[Sequence[Any]] = None) -> list[Any]:
     """The three rating curves of one reach's table (discharge, volume, surface area against depth)."""
+
+class SpliceRefused(ValueError):
+    """reachtab-splice's refusal: the model input is left as it was, byte for byte."""
+
+    model_input: str
+    findings: list[Finding]
+
+class SpliceResult(NamedTuple):
+    model_input: str
+    replaced: list[int]
+    added: list[int]
+    unchanged: list[int]
+    kept: list[int]
+    section: tuple[int, int]
+    written: bool
+    backup: Optional[str]
+    findings: list[Finding]
+    summary: str
+    diff: Optional[str]
+
+def splice(model_input: _Path, reaches: Union[_Reaches, _Path], tables: Optional[np.ndarray] = None, *,
+           out: Optional[_Path] = None, backup: Union[bool, str] = False, dry_run: bool = False,
+           replace_only: bool = False, diff: bool = False) -> SpliceResult:
+    """Puts reachtab's blocks of these reaches (or of a reach file) into the model input's FTABLES section."""

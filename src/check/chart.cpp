@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "check/diagnostics.hpp"
+#include "table/columns.hpp"
 
 namespace reachtab::check {
 
@@ -19,16 +23,15 @@ constexpr double LABEL_BASELINE = TOP - 6;
 constexpr double LABEL_CHAR_W = 6;  // of the label's 11 px type, about
 constexpr int PANELS = 3;
 
+// A panel: a column of the table against depth, in a colour of its own.
 struct Curve {
-    Column column;
-    const char* title;
-    const char* unit;
+    int column;  // of the table (table/columns.hpp), which names it and its unit
     const char* colour;
 };
 constexpr Curve CURVES[PANELS] = {
-    {DISCH_COL, "Discharge", "cfs", "#1f5fa8"},
-    {VOLUME_COL, "Volume", "ac-ft", "#2e7d32"},
-    {AREA_COL, "Surface area", "acres", "#b5590b"},
+    {DISCH_COLUMN, "#1f5fa8"},
+    {VOLUME_COLUMN, "#2e7d32"},
+    {AREA_COLUMN, "#b5590b"},
 };
 
 struct Axis {
@@ -116,6 +119,7 @@ void panel(std::string& s, int index, const Curve& c, const ReachRecord& reach, 
     const double x0 = index * (PANEL_W + GAP);
     const double pw = PANEL_W - LEFT - RIGHT, ph = PANEL_H - TOP - BOTTOM;
     const double left = x0 + LEFT, top = TOP, bottom = TOP + ph;
+    const ColumnInfo& column = COLUMNS[c.column];
 
     // The zero row at depth 0, then the 18 computed rows.
     std::vector<double> depth{0}, value{0};
@@ -123,19 +127,17 @@ void panel(std::string& s, int index, const Curve& c, const ReachRecord& reach, 
     std::vector<std::string> label{"0"};
     for (int r = 0; r < COMPUTED_ROWS; ++r) {
         depth.push_back(table.rows[r].DEPTH);
-        value.push_back(c.column == DISCH_COL    ? table.rows[r].DISCH
-                        : c.column == VOLUME_COL ? table.rows[r].VOLUME
-                                                 : table.rows[r].AREA);
-        flaw.push_back(flaws.field[r][c.column] | flaws.field[r][DEPTH_COL]);
-        label.push_back(printed(table.rows[r], c.column) + " " + c.unit + " at " + printed(table.rows[r], DEPTH_COL) +
-                        " ft");
+        value.push_back(value_of(table.rows[r], c.column));
+        flaw.push_back(flaws.field[r][c.column] | flaws.field[r][DEPTH_COLUMN]);
+        label.push_back(printed(table.rows[r], c.column) + " " + column.unit + " at " +
+                        printed(table.rows[r], DEPTH_COLUMN) + " " + COLUMNS[DEPTH_COLUMN].unit);
     }
     const Axis ya = value_axis(value);
     auto px = [&](double d) { return left + to_unit(depth_axis, d) * pw; };
     auto py = [&](double v) { return bottom - to_unit(ya, v) * ph; };
 
-    s += format("<g class=\"panel\"><text class=\"title\" x=\"%.1f\" y=\"16\">%s (%s)%s</text>\n", left, c.title,
-                c.unit, ya.log ? ", log scale" : "");
+    s += format("<g class=\"panel\"><text class=\"title\" x=\"%.1f\" y=\"16\">%s (%s)%s</text>\n", left, column.title,
+                column.unit, ya.log ? ", log scale" : "");
     s += format("<rect class=\"plot\" x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\"/>\n", left, top, pw, ph);
     for (double t : ticks(ya)) {
         const double y = py(t);

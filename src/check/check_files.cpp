@@ -1,5 +1,7 @@
 #include "check/check_files.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "check/table_check.hpp"
@@ -64,7 +66,9 @@ int check_reach_file(Check& c) {
         ++c.sum.reaches;
         any_reach = true;
         const ReachTable table = compute_table(reach);
-        const TableFlaws flaws = check_table(table, {c.sum.reach_file, false, number, 1, true, reach.RCH}, c.d);
+        const Place reach_line{.file = c.sum.reach_file,
+                               .where = {.line = number, .has_reach = true, .RCH = reach.RCH}};
+        const TableFlaws flaws = check_table(table, reach_line, c.d);
         if (!stopped) {
             ++c.sum.tabulated;
             if (c.table_file != nullptr) compare_block(*c.table_file, table, c.d);
@@ -72,7 +76,7 @@ int check_reach_file(Check& c) {
         }
         const bool asked = is_asked(c.charts, reach.RCH);
         if (!c.options.report.empty() && (asked || findings(c.d) > before))
-            offer_chart(c.charts, {number, asked, reach, table, flaws});
+            offer_chart(c.charts, {.line = number, .asked = asked, .reach = reach, .table = table, .flaws = flaws});
     }
 }
 

@@ -1,6 +1,9 @@
 #include "check/diagnostics.hpp"
 
 #include <cstdarg>
+#include <cstddef>
+
+#include "common/finding_line.hpp"
 
 namespace reachtab::check {
 
@@ -14,13 +17,20 @@ void record(Diagnostics& d, Kind kind, const Place& at, const std::string& messa
     const int i = index(kind);
     const KindInfo& k = info(kind);
     if (!d.quiet && (d.max_per_kind < 0 || d.shown[i] < d.max_per_kind)) {
-        std::fprintf(d.out, "%.*s:%ld:%d: %s: %s [%s]\n", static_cast<int>(at.file.size()), at.file.data(), at.line,
-                     at.column, k.severity == Severity::ERROR ? "error" : "warning", message.c_str(), k.name);
+        const std::string line =
+            finding_line(at.file, at.where.line, at.where.column, k.severity == Severity::ERROR, message, k.name);
+        std::fwrite(line.data(), 1, line.size(), d.out);
+        std::fputc('\n', d.out);
         ++d.shown[i];
     }
     if (d.count[i] < d.keep_per_kind)
-        d.kept.push_back({kind, at.in_table_file, at.line, at.column, at.has_reach, at.RCH, message});
+        d.kept.push_back({.kind = kind, .where = at.where, .message = message});
     ++d.count[i];
+}
+
+std::string line_of(const Finding& f, std::string_view file) {
+    const KindInfo& k = info(f.kind);
+    return finding_line(file, f.where.line, f.where.column, k.severity == Severity::ERROR, f.message, k.name);
 }
 
 long errors(const Diagnostics& d) {

@@ -3,6 +3,7 @@
 // summary on the error stream.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -13,25 +14,27 @@
 
 namespace reachtab::check {
 
+// Where in a checked file a finding stands, and the reach its line carries.
+struct Position {
+    bool in_table_file = false;  // else in the reach file
+    long line = 0;
+    int column = 1;
+    bool has_reach = false;  // the line carries a reach, RCH
+    std::int32_t RCH = 0;
+};
+
+// Where a finding stands, with the name of its file as the finding's line
+// shows it.
+struct Place {
+    std::string_view file;
+    Position where;
+};
+
 // One finding, as kept for the report.
 struct Finding {
     Kind kind;
-    bool in_table_file;  // else in the reach file
-    long line;
-    int column;
-    bool has_reach;
-    std::int32_t RCH;
+    Position where;
     std::string message;
-};
-
-// Where a finding stands; `has_reach` when the line carries a reach.
-struct Place {
-    std::string_view file;
-    bool in_table_file;
-    long line;
-    int column;
-    bool has_reach;
-    std::int32_t RCH;
 };
 
 struct Diagnostics {
@@ -58,6 +61,9 @@ void note(Diagnostics& d, Kind kind, const Place& at, Message message) {
     else
         ++d.count[index(kind)];
 }
+
+// The line a kept finding is shown with, in `file` (common/finding_line.hpp).
+std::string line_of(const Finding& f, std::string_view file);
 
 long errors(const Diagnostics& d);
 long warnings(const Diagnostics& d);

@@ -18,7 +18,11 @@ constexpr std::int32_t WIDEST_SHOWN = 9999;
 enum Field { RCH, LENGTH, ELUP, ELDN, W1, W2, BKFH, SFP, NCH, NFP };
 
 Place place(const LineContext& at, int column, const ReachRecord* reach) {
-    return {at.file, false, at.line, column, reach != nullptr, reach != nullptr ? reach->RCH : 0};
+    return {.file = at.file,
+            .where = {.line = at.line,
+                      .column = column,
+                      .has_reach = reach != nullptr,
+                      .RCH = reach != nullptr ? reach->RCH : 0}};
 }
 
 // "LENGTH (columns 6-13)", or where a comma ended it early.

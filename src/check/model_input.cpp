@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -27,7 +29,10 @@ bool starts_like_table_file(int fd) {
     return n == static_cast<ssize_t>(sizeof head) && std::memcmp(head, "  FTABLE", sizeof head) == 0;
 }
 
-Place at(const ModelInput& m, long line, int column, std::int32_t RCH) { return {m.name, true, line, column, true, RCH}; }
+Place at(const ModelInput& m, long line, int column, std::int32_t RCH) {
+    return {.file = m.name,
+            .where = {.in_table_file = true, .line = line, .column = column, .has_reach = true, .RCH = RCH}};
+}
 
 std::string_view next_of(std::string_view& text) {
     const std::size_t nl = text.find('\n');
@@ -51,7 +56,7 @@ int open_model_input(ModelInput& m, const std::string& name, bool& is_model_inpu
         if (why.kind == splice::NO_SECTION) return 0;
         // Damaged: found and named, as reachtab-splice refuses it.
         m.damaged = true;
-        note(d, Kind::SECTION_DAMAGED, {name, true, why.line, why.column, false, 0}, [&] {
+        note(d, Kind::SECTION_DAMAGED, {.file = name, .where = {.in_table_file = true, .line = why.line, .column = why.column}}, [&] {
             return why.message + " (" + splice::KINDS[why.kind].name + "): the section's blocks are not compared";
         });
     } else {

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,17 +144,18 @@ void findings_section(std::string& s, const Diagnostics& d, const Charts& c) {
     long order = 0;
     for (const Finding& f : d.kept) {
         const bool err = info(f.kind).severity == Severity::ERROR;
+        const Position& at = f.where;
         std::string reach;
-        if (f.has_reach) {
-            const bool charted = !f.in_table_file && std::any_of(c.kept.begin(), c.kept.end(),
-                                                                 [&](const Charted& x) { return x.line == f.line; });
-            reach = charted ? format("<a href=\"#chart-%ld\">%d</a>", f.line, f.RCH) : format("%d", f.RCH);
+        if (at.has_reach) {
+            const bool charted = !at.in_table_file && std::any_of(c.kept.begin(), c.kept.end(),
+                                                                  [&](const Charted& x) { return x.line == at.line; });
+            reach = charted ? format("<a href=\"#chart-%ld\">%d</a>", at.line, at.RCH) : format("%d", at.RCH);
         }
         s += format("<tr data-kind=\"%s\" data-order=\"%ld\"><td>%s</td><td class=\"num\">%ld</td>"
                     "<td class=\"num\">%d</td><td class=\"%s\">%s</td><td>%s</td><td class=\"num\" data-v=\"%d\">",
-                    info(f.kind).name, order++, f.in_table_file ? "table" : "reach", f.line, f.column,
+                    info(f.kind).name, order++, at.in_table_file ? "table" : "reach", at.line, at.column,
                     err ? "error" : "warning", err ? "error" : "warning", info(f.kind).name,
-                    f.has_reach ? f.RCH : 0);
+                    at.has_reach ? at.RCH : 0);
         s += reach + "</td><td class=\"msg\">" + html(f.message) + "</td></tr>\n";
     }
     s += "</tbody></table>\n";

@@ -1,33 +1,20 @@
 #include "check/table_check.hpp"
 
+#include <array>
 #include <cmath>
 #include <string_view>
 
-#include "common/formats.hpp"
 #include "runtime/format.hpp"
 #include "runtime/render.hpp"
+#include "table/columns.hpp"
 
 namespace reachtab::check {
 
 namespace {
 
-// The row's layout in the block: the same edits the block writer renders.
-constexpr rt::Format ROW = rt::compile_format(formats::TABLE_ROW);
-static_assert(ROW.fields == COLUMNS && ROW.count == COLUMNS, "a table row is five fields and nothing else");
-
-float value_of(const TableRow& row, int column) {
-    switch (column) {
-        case DEPTH_COL: return row.DEPTH;
-        case AREA_COL: return row.AREA;
-        case VOLUME_COL: return row.VOLUME;
-        case DISCH_COL: return row.DISCH;
-        default: return row.FLO_THRU;
-    }
-}
-
 // The field's characters as the program writes them.
 std::string_view render(const TableRow& row, int column, char (&buf)[rt::MAX_FIELD_WIDTH]) {
-    const rt::Edit& e = ROW.edits[column];
+    const rt::Edit& e = field_of(column);
     rt::render_real(buf, value_of(row, column), e.w, e.d);
     return std::string_view(buf, e.w);
 }
@@ -40,8 +27,11 @@ constexpr double always_fits(const rt::Edit& e) {
     for (int i = 0; i < e.w - e.d - 2; ++i) limit *= 10;
     return limit - 1;
 }
-constexpr double FITS[COLUMNS] = {always_fits(ROW.edits[0]), always_fits(ROW.edits[1]), always_fits(ROW.edits[2]),
-                                  always_fits(ROW.edits[3]), always_fits(ROW.edits[4])};
+constexpr auto FITS = [] {
+    std::array<double, COLUMN_COUNT> fits{};
+    for (int c = 0; c < COLUMN_COUNT; ++c) fits[c] = always_fits(field_of(c));
+    return fits;
+}();
 
 // A field is right-justified, so its last character tells: a digit for a
 // number, the last letter of "inf" or "nan" (signed or not), or the last of
@@ -59,15 +49,15 @@ void note_printing(const ReachTable& t, const TableFlaws& f, Flaw bit, Kind kind
                    const Place& at, Diagnostics& d) {
     int n = 0, first_row = -1, first_col = 0;
     for (int r = 0; r < COMPUTED_ROWS; ++r)
-        for (int c = 0; c < COLUMNS; ++c)
+        for (int c = 0; c < COLUMN_COUNT; ++c)
             if (f.field[r][c] & bit) {
                 if (n++ == 0) first_row = r, first_col = c;
             }
     if (n == 0) return;
     note(d, kind, at, [&] {
         return format("the table of reach %d has %d field%s printed as %s, the first %s at depth %s ft (row %d)",
-                      t.RCH, n, n == 1 ? "" : "s", spelled, COLUMN_NAMES[first_col],
-                      printed(t.rows[first_row], DEPTH_COL).c_str(), first_row + 2);
+                      t.RCH, n, n == 1 ? "" : "s", spelled, COLUMNS[first_col].name,
+                      printed(t.rows[first_row], DEPTH_COLUMN).c_str(), first_row + 2);
     });
 }
 
@@ -96,14 +86,12 @@ void check_growth(const ReachTable& t, int column, Kind kind, TableFlaws& f, con
         const std::string prev = first == 0 ? std::string("0") : printed(t.rows[first - 1], column);
         return format("%s of reach %d does not grow with depth on %d of 18 rows, the first at depth %s ft (row %d): "
                       "%s after %s",
-                      COLUMN_NAMES[column], t.RCH, n, printed(t.rows[first], DEPTH_COL).c_str(), first + 2,
+                      COLUMNS[column].name, t.RCH, n, printed(t.rows[first], DEPTH_COLUMN).c_str(), first + 2,
                       printed(t.rows[first], column).c_str(), prev.c_str());
     });
 }
 
 }  // namespace
-
-const char* const COLUMN_NAMES[COLUMNS] = {"DEPTH", "AREA", "VOLUME", "DISCH", "FLO-THRU"};
 
 std::string printed(const TableRow& row, int column) {
     char buf[rt::MAX_FIELD_WIDTH];
@@ -115,7 +103,9 @@ TableFlaws check_table(const ReachTable& t, const Place& at, Diagnostics& d) {
     TableFlaws f;
     char buf[rt::MAX_FIELD_WIDTH];
     for (int r = 0; r < COMPUTED_ROWS; ++r)
-        for (int c = 0; c < COLUMNS; ++c) {
+        // Unrolled, so each column's place in the row and its limit are constants.
+#pragma GCC unroll 8
+        for (int c = 0; c < COLUMN_COUNT; ++c) {
             const float v = value_of(t.rows[r], c);
             if (std::isfinite(v) && std::fabs(v) < FITS[c]) continue;
             f.field[r][c] = print_flaw(render(t.rows[r], c, buf));
@@ -124,12 +114,12 @@ TableFlaws check_table(const ReachTable& t, const Place& at, Diagnostics& d) {
     note_printing(t, f, PRINTS_INF_BIT, Kind::PRINTS_INF, "inf", at, d);
     note_printing(t, f, PRINTS_NAN_BIT, Kind::PRINTS_NAN, "nan", at, d);
     note_printing(t, f, PRINTS_STARS_BIT, Kind::PRINTS_STARS, "a row of *", at, d);
-    check_growth(t, VOLUME_COL, Kind::VOLUME_NOT_GROWING, f, at, d);
-    check_growth(t, DISCH_COL, Kind::DISCHARGE_NOT_GROWING, f, at, d);
+    check_growth(t, VOLUME_COLUMN, Kind::VOLUME_NOT_GROWING, f, at, d);
+    check_growth(t, DISCH_COLUMN, Kind::DISCHARGE_NOT_GROWING, f, at, d);
     // A surface area that shrinks is unsound too; the narrowing channel
     // behind it is noted with the reach's values.
     int first = -1;
-    mark_growth(t, AREA_COL, f, first);
+    mark_growth(t, AREA_COLUMN, f, first);
     return f;
 }
 

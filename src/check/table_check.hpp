@@ -8,18 +8,15 @@
 
 #include "check/diagnostics.hpp"
 #include "common/types.hpp"
+#include "table/columns.hpp"
 
 namespace reachtab::check {
-
-// Columns of a table row, in the order of the block.
-enum Column { DEPTH_COL, AREA_COL, VOLUME_COL, DISCH_COL, FLO_THRU_COL, COLUMNS };
-extern const char* const COLUMN_NAMES[COLUMNS];
 
 // What is wrong with one field of the table, as bits.
 enum Flaw : std::uint8_t { PRINTS_INF_BIT = 1, PRINTS_NAN_BIT = 2, PRINTS_STARS_BIT = 4, NOT_GROWING_BIT = 8 };
 
 struct TableFlaws {
-    std::uint8_t field[COMPUTED_ROWS][COLUMNS] = {};
+    std::uint8_t field[COMPUTED_ROWS][COLUMN_COUNT] = {};  // by row and column (table/columns.hpp)
     bool any = false;
 };
 

@@ -54,7 +54,8 @@ bool next_line(TableFile& t, std::string& line, bool& whole) {
 }
 
 Place at_line(const TableFile& t, long line, int column, std::int32_t RCH) {
-    return {t.name, true, line, column, true, RCH};
+    return {.file = t.name,
+            .where = {.in_table_file = true, .line = line, .column = column, .has_reach = true, .RCH = RCH}};
 }
 
 std::size_t first_difference(std::string_view a, std::string_view b) {
@@ -167,7 +168,7 @@ void finish_table_file(TableFile& t, Diagnostics& d) {
         if (more++ == 0) first = line;
     }
     if (more == 0) return;
-    note(d, Kind::TABLE_EXTRA_BLOCKS, {t.name, true, from, 1, false, 0}, [&] {
+    note(d, Kind::TABLE_EXTRA_BLOCKS, {.file = t.name, .where = {.in_table_file = true, .line = from}}, [&] {
         const std::string whose = t.blocks == 0 ? std::string("reachtab writes no block for this reach file")
                                                 : format("the last of the %ld blocks reachtab writes ends here", t.blocks);
         return format("%s, but the file goes on for %ld more line%s, starting %s", whose.c_str(), more,

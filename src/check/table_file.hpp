@@ -2,6 +2,7 @@
 // file: block by block, line by line, byte for byte.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 

@@ -1,6 +1,7 @@
 #include "driver/echo.hpp"
 
 #include "common/formats.hpp"
+#include "runtime/format.hpp"
 #include "runtime/record_writer.hpp"
 #include "runtime/units.hpp"
 
@@ -13,9 +14,7 @@ constexpr rt::Format REACH = rt::compile_format(formats::ECHO_LINE);
 
 void echo_caption() { rt::write_record<CAPTION>(rt::CONSOLE_OUT); }
 
-void echo_reach(const ReachRecord& r) { echo_reach(rt::CONSOLE_OUT, r); }
-
-void echo_reach(int unit, const ReachRecord& r) {
+void echo_reach(const ReachRecord& r, int unit) {
     rt::write_record<REACH>(unit, r.RCH, r.LENGTH, r.ELUP, r.ELDN, r.W1, r.W2, r.BKFH, r.SFP, r.NCH, r.NFP);
 }
 

@@ -2,12 +2,12 @@
 #pragma once
 
 #include "common/types.hpp"
+#include "runtime/units.hpp"
 
 namespace reachtab {
 
 void echo_caption();
-void echo_reach(const ReachRecord& reach);
-// The echo line of a reach on another unit (benchmarks and tests).
-void echo_reach(int unit, const ReachRecord& reach);
+// The echo line of a reach, on the console unless another unit is named.
+void echo_reach(const ReachRecord& reach, int unit = rt::CONSOLE_OUT);
 
 }  // namespace reachtab

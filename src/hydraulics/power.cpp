@@ -1,5 +1,6 @@
 // A power of floats, x^y, to the float the library's double power rounds to,
-// for the exponents the rows use; any other exponent goes to the library.
+// for the exponent of the hydraulic radius; any other exponent goes to the
+// library (the slope's 0.5 is root's square root).
 //
 // With x = 2^e × m and m = c × (1 + r), c near m, x^y = 2^(y e) × c^y ×
 // (1 + r)^y. The first two come from tables of the exponent, worked out in
@@ -7,9 +8,11 @@
 // |r| <= 2^-9. The product comes within about 2^-51 of x^y, a few double
 // ulps. The library's double is within an ulp of x^y, so both round to the
 // same float unless a float rounding midpoint lies between them; when ours
-// lies within GUARD double ulps of one, the library settles the float.
+// lies within GUARD double ulps of one, the library settles the float (a
+// rounding test in the manner of Ziv's: the fast result is used only when
+// its error bound cannot change the rounding).
 // tests/hydraulics/power_exhaustive checks every non-negative float against
-// the library for both exponents.
+// the library.
 #include "hydraulics/power.hpp"
 
 #include <array>
@@ -17,9 +20,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/float_bits.hpp"
+#include "hydraulics/precision.hpp"
+
 namespace reachtab::hydraulics {
 
 namespace {
+
+using namespace float_bits;
 
 constexpr int SIGNIFICAND_BITS = 8;  // m's leading fraction bits pick its c
 constexpr int ENTRIES = 1 << SIGNIFICAND_BITS;
@@ -28,8 +36,8 @@ constexpr int ENTRIES = 1 << SIGNIFICAND_BITS;
 // rounding midpoint when its 29 low bits are 1 followed by 28 zeros. Ours is
 // within 8 ulps of x^y and the library's within 1; a hundredfold margin and
 // more keeps the argument safe for any library power better than about 2^-41.
-constexpr std::uint64_t LOW_MASK = (std::uint64_t{1} << 29) - 1;
-constexpr std::uint64_t MIDPOINT = std::uint64_t{1} << 28;
+constexpr std::uint64_t LOW_MASK = (std::uint64_t{1} << DOUBLE_EXTRA_BITS) - 1;
+constexpr std::uint64_t MIDPOINT = std::uint64_t{1} << (DOUBLE_EXTRA_BITS - 1);
 constexpr std::uint64_t GUARD = 4096;
 
 struct Entry {
@@ -40,9 +48,9 @@ struct Entry {
 // The tables of one exponent y, 0 < y <= 1.
 struct Tables {
     float Y;
-    std::array<double, 256> TWO_TO_YE;  // 2^(y e) by the biased exponent e + 127
-    std::array<Entry, ENTRIES> C;       // entry i for m in [1 + i/256, 1 + (i+1)/256)
-    double B1, B2, B3, B4, B5;          // (1 + r)^y = 1 + B1 r + B2 r^2 + ...
+    std::array<double, 1 << FLOAT_EXPONENT_BITS> TWO_TO_YE;  // 2^(y e) by the biased exponent e + 127
+    std::array<Entry, ENTRIES> C;                            // entry i for m in [1 + i/256, 1 + (i+1)/256)
+    double B1, B2, B3, B4, B5;                               // (1 + r)^y = 1 + B1 r + B2 r^2 + ...
 };
 
 // Worked out once, in long double (11 bits beyond double), when the program
@@ -51,7 +59,8 @@ Tables tables_of(float y) {
     Tables t{};
     t.Y = y;
     const long double Y = y;
-    for (int biased = 1; biased < 255; ++biased) t.TWO_TO_YE[biased] = static_cast<double>(std::exp2(Y * (biased - 127)));
+    for (int biased = 1; biased < FLOAT_EXPONENT_ALL_ONES; ++biased)
+        t.TWO_TO_YE[biased] = static_cast<double>(std::exp2(Y * (biased - FLOAT_BIAS)));
     for (int i = 0; i < ENTRIES; ++i) {
         const long double c = 1 + (i + 0.5L) / ENTRIES;
         const long double invc = std::floor((1 << 20) / c + 0.5L) / (1 << 20);
@@ -68,14 +77,15 @@ Tables tables_of(float y) {
     return t;
 }
 
-const Tables RADIUS = tables_of(0.667f);  // the hydraulic radius's exponent
-const Tables HALF = tables_of(0.5f);      // the slope's, for the root's proof
+const Tables RADIUS = tables_of(RADIUS_EXPONENT);
 
 // x^y for a positive normal float x, before the midpoint check.
 double table_power(std::uint32_t bits, const Tables& t) {
-    // 1. x = 2^e × m, m in [1, 2); m's leading 8 fraction bits pick its c.
-    const auto m = std::bit_cast<double>((std::uint64_t{bits & 0x007fffffu} << 29) | 0x3ff0000000000000u);
-    const Entry& entry = t.C[(bits >> (23 - SIGNIFICAND_BITS)) & (ENTRIES - 1)];
+    // 1. x = 2^e × m, m in [1, 2): the float's mantissa under the exponent
+    //    of 1 in a double. m's leading 8 fraction bits pick its c.
+    constexpr std::uint64_t ONE = std::uint64_t{DOUBLE_BIAS} << DOUBLE_MANTISSA_BITS;
+    const auto m = std::bit_cast<double>((std::uint64_t{bits & FLOAT_MANTISSA_MASK} << DOUBLE_EXTRA_BITS) | ONE);
+    const Entry& entry = t.C[(bits >> (FLOAT_MANTISSA_BITS - SIGNIFICAND_BITS)) & (ENTRIES - 1)];
     // 2. m / c = 1 + r, exactly: m has 24 bits and INVC 20, so their product
     //    is exact in double, and it lies so near 1 that taking 1 away is too.
     const double r = m * entry.INVC - 1;
@@ -84,7 +94,7 @@ double table_power(std::uint32_t bits, const Tables& t) {
     const double r2 = r * r;
     const double series = r * ((t.B1 + r * t.B2) + r2 * ((t.B3 + r * t.B4) + r2 * t.B5));
     // 4. 2^(y e) × c^y, and the series as a small correction to it.
-    const double scale = t.TWO_TO_YE[bits >> 23] * entry.C_Y;
+    const double scale = t.TWO_TO_YE[bits >> FLOAT_MANTISSA_BITS] * entry.C_Y;  // x > 0: no sign bit
     return scale + scale * series;
 }
 
@@ -95,14 +105,14 @@ double table_power(std::uint32_t bits, const Tables& t) {
 }
 
 float power(float x, float y) {
-    // 1. Exponents with tables, and positive normal x only: zero, subnormals,
-    //    infinities, NaNs and every value with its sign bit set go to the
-    //    library.
-    const Tables* const t = y == RADIUS.Y ? &RADIUS : y == HALF.Y ? &HALF : nullptr;
+    // 1. The exponent with tables, and positive normal x only: zero,
+    //    subnormals, infinities, NaNs and every value with its sign bit set
+    //    go to the library.
     const auto bits = std::bit_cast<std::uint32_t>(x);
-    if (t == nullptr || bits - 0x00800000u >= 0x7f000000u) return library_power(x, y);
+    if (y != RADIUS.Y || bits - FLOAT_MIN_NORMAL_BITS >= FLOAT_INFINITY_BITS - FLOAT_MIN_NORMAL_BITS)
+        return library_power(x, y);
     // 2. The table's power; with 0 < y <= 1 it lies within a float's normal range.
-    const double result = table_power(bits, *t);
+    const double result = table_power(bits, RADIUS);
     // 3. Near a float rounding midpoint, ours and the library's may round
     //    apart: the library decides.
     const std::uint64_t low = std::bit_cast<std::uint64_t>(result) & LOW_MASK;
@@ -113,7 +123,7 @@ float power(float x, float y) {
 float root(float x) {
     // 1. Sign bit set (-0, negatives, NaNs so marked): the library, as the
     //    square root keeps the sign of -0 where the power drops it.
-    if ((std::bit_cast<std::uint32_t>(x) >> 31) != 0) return library_power(x, 0.5f);
+    if ((std::bit_cast<std::uint32_t>(x) >> FLOAT_SIGN_SHIFT) != 0) return library_power(x, 0.5f);
     // 2. The square root is correctly rounded; the library's power of 0.5 is
     //    within an ulp, and a float's root is never near a float rounding
     //    midpoint, so the floats agree (power_exhaustive checks every one).

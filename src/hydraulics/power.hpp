@@ -7,7 +7,7 @@
 namespace reachtab::hydraulics {
 
 // float(std::pow(double(x), double(y))), bit for bit, for every x and y;
-// fast for y = 0.667f (the hydraulic radius's) and y = 0.5f.
+// fast for y = RADIUS_EXPONENT (precision.hpp), the hydraulic radius's.
 float power(float x, float y);
 
 // float(std::pow(double(x), 0.5)), bit for bit, for every x.

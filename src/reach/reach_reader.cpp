@@ -1,6 +1,8 @@
 #include "reach/reach_reader.hpp"
 
 #include "common/formats.hpp"
+#include "runtime/format.hpp"
+#include "runtime/formatted.hpp"
 #include "runtime/units.hpp"
 
 namespace reachtab {

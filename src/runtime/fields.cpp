@@ -1,8 +1,12 @@
 #include "runtime/fields.hpp"
 
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
+#include <system_error>
+#include <version>
 
 #include "runtime/units.hpp"
 
@@ -31,11 +35,16 @@ constexpr int FAST_DIGITS = 15;
 constexpr double POW10[FAST_DIGITS + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
-// The fast path for the common field: blanks, an optional sign in front,
-// at most FAST_DIGITS digits with at most one point, and nothing else.
-// Gives the general conversion's result for such a field and returns true;
-// returns false, leaving `value` alone, for every other field (errors
+// Clinger's fast path for the common field: blanks, an optional sign in
+// front, at most FAST_DIGITS digits with at most one point, and nothing
+// else. Gives the general conversion's result for such a field and returns
+// true; returns false, leaving `value` alone, for every other field (errors
 // included), which the general conversion then takes.
+//
+// It assumes the IEEE default rounding mode, round to nearest with ties to
+// even, in which the division below is correctly rounded. The program never
+// changes the mode; the renderer's fast layout (render_fixed.hpp) relies on
+// the same.
 bool convert_plain_decimal(std::string_view field, float& value) {
     // 1. Gather the digits as one integer D and count the k of them behind
     //    the point. A sign counts only in front of everything else; any
@@ -67,9 +76,10 @@ bool convert_plain_decimal(std::string_view field, float& value) {
         value = 0.0f;
         return true;
     }
-    // 3. D and 10^k are exact doubles (step 1's bound) and the division
-    //    rounds their exact quotient correctly: this is the double nearest
-    //    the decimal, the one the general conversion finds.
+    // 3. D and 10^k are exact doubles (step 1's bound) and an IEEE division
+    //    rounds their exact quotient correctly (round to nearest): this is
+    //    the double nearest the decimal, the one the general conversion
+    //    finds.
     double d = static_cast<double>(D) / POW10[k];
     // 4. Rounding to nearest is symmetric about zero: the sign goes on after.
     if (negative) d = -d;
@@ -167,6 +177,7 @@ int detail::convert_real_field_plain(std::string_view field, float& value, std::
     //    beyond the range of a double go through strtod, which gives the
     //    infinity or the subnormal that is nearest.
     double d = 0;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     auto [end, ec] = std::from_chars(text, text + n, d);
     if (ec == std::errc::result_out_of_range) {
         text[n] = '\0';
@@ -174,6 +185,15 @@ int detail::convert_real_field_plain(std::string_view field, float& value, std::
     } else if (ec != std::errc() || end != text + n) {
         return reject(bad_at, 0);
     }
+#else
+    // A standard library without the floating-point from_chars (such as
+    // Debian 12's libc++): strtod alone, which rounds to nearest as well.
+    // The program never leaves the "C" locale, so the point is a point.
+    text[n] = '\0';
+    char* end = nullptr;
+    d = std::strtod(text, &end);
+    if (end != text + n) return reject(bad_at, 0);
+#endif
     value = static_cast<float>(d);
     return 0;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
@@ -45,6 +46,16 @@ struct Format {
     int fields = 0;     // number of Iw and Fw.d edits: values one record takes
     int max_chars = 0;  // characters one record can hold, line ends included
 };
+
+// Lays a literal edit's characters out at `p` and returns the end: the text
+// between its apostrophes, a doubled apostrophe standing for one.
+constexpr char* put_literal(std::string_view text, const Edit& e, char* p) {
+    for (std::size_t i = e.pos; i < e.pos + e.len; ++i) {
+        *p++ = text[i];
+        if (text[i] == '\'') ++i;  // '' stands for one apostrophe
+    }
+    return p;
+}
 
 namespace detail {
 

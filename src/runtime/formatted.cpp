@@ -1,59 +1,11 @@
 #include "runtime/formatted.hpp"
 
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 #include "runtime/fields.hpp"
-#include "runtime/render.hpp"
-#include "runtime/units.hpp"
 
 namespace reachtab::rt {
-
-void write_record(int unit, const Format& format, std::initializer_list<Value> values) {
-    // The format and the values are written side by side in the code; a
-    // mismatch is a programming error that any test run catches.
-    if (values.size() != static_cast<std::size_t>(format.fields)) std::abort();
-    begin_transfer(unit, false, Access::SEQUENTIAL, format.text);
-    char* const start = begin_record(unit, format.max_chars);
-    char* p = start;
-    const Value* v = values.begin();
-    for (int k = 0; k < format.count; ++k) {
-        const Edit& e = format.edits[k];
-        switch (e.kind) {
-            case EditKind::LITERAL:
-                if (!e.doubled) {
-                    std::memcpy(p, format.text.data() + e.pos, e.len);
-                    p += e.len;
-                } else {
-                    for (std::size_t i = e.pos; i < e.pos + e.len; ++i) {
-                        *p++ = format.text[i];
-                        if (format.text[i] == '\'') ++i;  // '' stands for one apostrophe
-                    }
-                }
-                break;
-            case EditKind::BLANKS:
-                std::memset(p, ' ', e.w);
-                p += e.w;
-                break;
-            case EditKind::INT:
-            case EditKind::REAL:
-                if (v->is_int != (e.kind == EditKind::INT)) std::abort();
-                if (v->is_int)
-                    render_int(p, v->i, e.w);
-                else
-                    render_real(p, v->r, e.w, e.d);
-                p += e.w;
-                ++v;
-                break;
-            case EditKind::NEWLINE:
-                *p++ = '\n';
-                break;
-        }
-    }
-    *p++ = '\n';
-    end_record(unit, static_cast<int>(p - start));
-}
 
 int convert_record(std::string_view line, const Format& format, std::initializer_list<Target> targets,
                    RecordSpans* spans) {

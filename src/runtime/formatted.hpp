@@ -1,4 +1,5 @@
-// Formatted records: one line laid out by a compiled format text.
+// Formatted records read: one line taken apart by a compiled format text.
+// Records are written by code made per format text (record_writer.hpp).
 #pragma once
 
 #include <cstddef>
@@ -9,19 +10,6 @@
 #include "runtime/format.hpp"
 
 namespace reachtab::rt {
-
-// A value for an Iw or Fw.d edit of a record being written.
-struct Value {
-    bool is_int;
-    std::int32_t i;
-    float r;
-};
-constexpr Value int_value(std::int32_t v) { return {true, v, 0.0f}; }
-constexpr Value real_value(float v) { return {false, 0, v}; }
-
-// Writes one record (and one line per "/" in the format) to the unit. The
-// values fill the format's fields in order. A failed write is fatal.
-void write_record(int unit, const Format& format, std::initializer_list<Value> values);
 
 // Where the fields of a record being read go: an integer or a real.
 struct Target {

@@ -2,9 +2,10 @@
 // that text. The layout comes from the compiled Format itself: its literals,
 // blanks and line ends are laid into one line at build time, and every field
 // is rendered in place by the renderer of its shape (render_fixed.hpp). The
-// record goes through the unit exactly as write_record in formatted.hpp
-// sends it (the same transfer for the reports, the same room asked of the
-// buffer, one record committed), and its characters are the same.
+// record goes through the unit as one transfer for the reports, with room
+// for the whole line asked of the buffer, and is committed as one record.
+// tests/support/interpreted_record.hpp holds the plain form it is tested
+// against, which reads the edits at run time.
 //
 //   constexpr Format ROW = compile_format("(F10.3,F10.2)");
 //   write_record<ROW>(unit, DEPTH, DISCH);
@@ -49,10 +50,7 @@ constexpr RecordLayout<F> lay_out_record() {
         const Edit& e = F.edits[k];
         switch (e.kind) {
             case EditKind::LITERAL:
-                for (std::size_t i = e.pos; i < e.pos + e.len; ++i) {
-                    r.text[p++] = F.text[i];
-                    if (F.text[i] == '\'') ++i;  // '' stands for one apostrophe
-                }
+                p = static_cast<int>(put_literal(F.text, e, r.text.data() + p) - r.text.data());
                 break;
             case EditKind::BLANKS:
                 for (int i = 0; i < e.w; ++i) r.text[p++] = ' ';

@@ -1,7 +1,7 @@
 // Fixed-point rendering of single-precision values without the C library.
 //
 // Every finite float is m × 2^e exactly, with m < 2^24. An Fw.d field needs
-// N = |v| × 10^d rounded to an integer (exact ties to even, as "%#.*f" rounds
+// N = |v| × 10^d rounded to an integer (round half to even, as "%#.*f" rounds
 // the exact binary value) and N's digits with a point d from the right.
 // Writing 10^d as 5^d × 2^d lets the power of two join the float's exponent,
 // so N comes out of one product and one shift, exactly. Table fields, with
@@ -10,7 +10,10 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
+
+#include "common/float_bits.hpp"
 
 namespace reachtab::rt {
 
@@ -145,8 +148,8 @@ char* put_fixed(char* end, Scaled n, int d) {
 }
 
 // Lays the text of a field, [first, end) with blanks in front of it, into
-// out[0, w): with its sign, without the zero of a value below one when only
-// that makes it fit, or as w "*" when nothing does.
+// out[0, w), right-justified: with its sign; a value below one drops its
+// leading zero only when that is what makes it fit; w "*" when nothing does.
 void lay_out(char* out, char* first, char* end, bool negative, int w) {
     const int len = static_cast<int>(end - first) + (negative ? 1 : 0);
     if (len > w) {
@@ -161,7 +164,7 @@ void lay_out(char* out, char* first, char* end, bool negative, int w) {
 // Most fields of a table: at most three decimals and more binary places
 // than that, so N = m × 5^d / 2^shift with m × 5^d < 2^31: 32-bit work.
 void render_narrow(char* out, bool sign, std::uint32_t m, int shift, int w, int d) {
-    // 1. N rounded, half to even; a shift of 32 or more leaves less than a half.
+    // 1. N rounded half to even; a shift of 32 or more leaves less than a half.
     const std::uint32_t p = m * static_cast<std::uint32_t>(POW5[d]);
     std::uint32_t q = 0;
     if (shift < 32) {
@@ -227,14 +230,17 @@ void render_narrow(char* out, bool sign, std::uint32_t m, int shift, int w, int 
 }  // namespace
 
 void render_real(char* out, float v, int w, int d) {
-    // 1. Split the float into its sign and |v| = m × 2^e.
+    // 1. Split the float into its sign and |v| = m × 2^e: m is the mantissa
+    //    with its implicit 1 (none for a subnormal), e the unbiased exponent
+    //    less the mantissa's bits.
+    using namespace float_bits;
     const auto bits = std::bit_cast<std::uint32_t>(v);
-    const bool sign = (bits >> 31) != 0;
-    const int biased = static_cast<int>(bits >> 23) & 0xff;
-    const std::uint32_t fraction = bits & 0x7fffff;
-    if (biased == 0xff) return render_name(out, sign, fraction != 0, w);
-    const std::uint32_t m = biased != 0 ? fraction | 0x800000u : fraction;
-    const int e = (biased != 0 ? biased : 1) - 150;
+    const bool sign = (bits >> FLOAT_SIGN_SHIFT) != 0;
+    const int biased = static_cast<int>(bits >> FLOAT_MANTISSA_BITS) & FLOAT_EXPONENT_ALL_ONES;
+    const std::uint32_t fraction = bits & FLOAT_MANTISSA_MASK;
+    if (biased == FLOAT_EXPONENT_ALL_ONES) return render_name(out, sign, fraction != 0, w);
+    const std::uint32_t m = biased != 0 ? fraction | FLOAT_HIDDEN_BIT : fraction;
+    const int e = (biased != 0 ? biased : 1) - FLOAT_BIAS - FLOAT_MANTISSA_BITS;
 
     // 2. The common case, in 32 bits; the rest in 128.
     if (d <= 3 && e < -d) return render_narrow(out, sign, m, -e - d, w, d);

@@ -1,6 +1,6 @@
 // Fields whose shape is fixed at build time (the Fw.d and Iw edits of a
 // compiled format text), laid out with one exact double product, digits four
-// at a time from a table (the blanks in front with them), and word stores. A
+// at a time from a table (leading zeros blanked with them), and word stores. A
 // value the fast layout does not take (a negative one, rare in a table; one
 // too wide for its columns, which becomes stars; an infinity or a NaN) goes
 // to the general renderer, so the result is render_real's and render_int's
@@ -30,11 +30,14 @@ constexpr std::uint32_t pow10(int n) {
     return p;
 }
 
-// The shapes the fast layout holds: at most three decimals, so that
-// v × 10^d is exact in a double (see try_real); at least eight columns, so
-// that a value below one always fits with its leading zero (the zero is
-// never dropped) and the integer part's word is stored inside the field; at most nine digits, so N fits 32 bits; and an
-// integer part of at most eight digits, one word.
+// The shapes the fast layout takes:
+// - at most three decimals, so that v × 10^d is exact in a double (see
+//   try_real);
+// - eight to ten columns: from eight on, a value below one always fits with
+//   its leading zero (so the zero is never dropped) and the integer part's
+//   eight-byte store stays inside the field; up to ten, N = v × 10^d
+//   rounded has at most nine digits and fits 32 bits;
+// - at most eight integer digits, which make one word.
 constexpr bool fast_real(int w, int d) { return d >= 0 && d <= 3 && w >= 8 && w <= 10 && w - 1 - d <= 8; }
 // An Iw field of at most eight columns: its digits are one word.
 constexpr bool fast_int(int w) { return w >= 1 && w <= 8; }
@@ -49,8 +52,8 @@ constexpr auto DIGITS4 = [] {
     return t;
 }();
 
-// The same with the zeros in front of the first digit that is not zero as
-// blanks, all but the last of zero: "   7", "  42", "   0".
+// The same with leading zeros blanked, the units digit always kept:
+// "   7", "  42", "   0".
 constexpr auto BLANKED4 = [] {
     std::array<std::uint32_t, 10000> t = DIGITS4;
     for (std::uint32_t i = 0; i < t.size(); ++i)
@@ -59,10 +62,9 @@ constexpr auto BLANKED4 = [] {
 }();
 
 // x = high × 10^4 + low < 10^8 as eight columns in one word, the first in the
-// lowest byte, with the zeros in front of its first digit that is not zero
-// as blanks (all but the last of zero). Two table entries: below 10^4 four
-// blanks and the blanked low four digits; from 10^4 on the blanked high four
-// and the low four as they are. (The caller splits x: it can take both
+// lowest byte, leading zeros blanked (the units digit always kept). Two
+// table entries: below 10^4 four blanks and the low four digits blanked;
+// from 10^4 on the high four blanked and the low four as they are. (The caller splits x: it can take both
 // halves from a wider number at once rather than one after the other.)
 inline std::uint64_t digit_text(std::uint32_t high, std::uint32_t low) {
     const std::uint64_t upper = high == 0 ? BYTES(' ') & 0xffffffffu : BLANKED4[high];
@@ -104,12 +106,14 @@ inline bool try_real(char* out, float v) {
         constexpr double FITS = pow10(W - 1) - 0.5;
         if (!(s >= 0 && s < FITS)) return false;
         // 3. N = s rounded half to even, as "%#.*f" rounds the exact value:
-        //    below 2^52, s + 2^52 lies where doubles are one apart, so the sum
-        //    rounds s to an integer with ties to even (the default rounding,
-        //    which the program never changes): 2^52 + N, whose 52 fraction
-        //    bits are N itself.
+        //    for 0 <= s < 2^52, s + 2^52 lies where doubles are one apart, so
+        //    the addition rounds s to an integer, and the IEEE default
+        //    rounding mode (round to nearest, ties to even) makes that round
+        //    half to even. The program never changes the rounding mode; the
+        //    field conversion's fast path (fields.cpp) relies on it too. The
+        //    sum is 2^52 + N, whose 52 mantissa bits are N itself.
         const auto N = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(s + 0x1p52));
-        // 4. The integer part's digits in one word, blanks in front.
+        // 4. The integer part's digits in one word, leading zeros blanked.
         constexpr std::uint32_t P = pow10(D);
         const std::uint32_t I = N / P;
         const std::uint32_t HIGH = N / (P * 10000);  // I / 10^4, without waiting for I
@@ -141,8 +145,8 @@ inline bool try_int(char* out, std::int32_t v) {
         constexpr auto HIGHEST = pow10(W) - 1;
         const auto x = static_cast<std::uint32_t>(v);  // negative ones wrap beyond HIGHEST
         if (x > HIGHEST) return false;
-        // 2. The digits of x < 10^8 in a word, blanks in front, and the field
-        //    its last W columns.
+        // 2. The digits of x < 10^8 in a word, leading zeros blanked, and the
+        //    field its last W columns.
         std::uint64_t digits = digit_text(x / 10000, x % 10000);
         digits >>= 8 * (8 - W);
         std::memcpy(out, &digits, W);

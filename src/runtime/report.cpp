@@ -1,9 +1,14 @@
 // The four-line report of a failed transfer, and what the runtime remembers
 // of the transfers for it.
+#include <unistd.h>
+
+#include <cstddef>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "runtime/signals.hpp"
+#include "runtime/unit_file.hpp"
 #include "runtime/unit_table.hpp"
 #include "runtime/units.hpp"
 

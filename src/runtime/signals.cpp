@@ -1,12 +1,15 @@
 #include "runtime/signals.hpp"
 
-#include <sys/stat.h>
+#include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/unit_file.hpp"
 #include "runtime/unit_table.hpp"
 
 namespace reachtab::rt {
@@ -22,15 +25,10 @@ sigset_t handled_set() {
     return set;
 }
 
-// Where what the unit keeps ends: the last whole group, or every complete
-// record.
-std::uint64_t kept_end(const UnitFile& f) {
-    if (f.whole_groups) return f.group_end.load(std::memory_order_relaxed);
-    return f.flushed.load(std::memory_order_relaxed) + f.committed.load(std::memory_order_relaxed);
-}
-
 // In the handler: the unit's kept records go to its file, which is cut
-// behind them, and the file is closed.
+// behind them, and the file is closed. Safe by the rules stated at
+// UnitFile; the invariant flushed <= group_end <= flushed + committed holds
+// except where an unfinished group went out early (end < flushed below).
 void settle(UnitFile& f) {
     if (!f.open.load(std::memory_order_relaxed)) return;
     std::atomic_signal_fence(std::memory_order_acquire);
@@ -45,7 +43,7 @@ void settle(UnitFile& f) {
         }
         // When end < flushed, an unfinished group went out before the
         // signal; behind `end` lies that group, or an older file's tail.
-        if (in_file > 0 && f.regular && !f.console) (void)::ftruncate(f.fd, static_cast<off_t>(end));
+        (void)cut_file(f, in_file, end);
     }
     if (!f.console) ::close(f.fd);
 }
@@ -93,70 +91,6 @@ SignalsHeld::SignalsHeld() {
 }
 
 SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-
-void connect_file(UnitFile& f, int fd, char* buffer, bool whole_groups, bool console) {
-    f.fd = fd;
-    f.buffer = buffer;
-    f.whole_groups = whole_groups;
-    f.console = console;
-    struct stat st {};
-    f.regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    f.flushed.store(0, std::memory_order_relaxed);
-    f.committed.store(0, std::memory_order_relaxed);
-    f.group_end.store(0, std::memory_order_relaxed);
-    std::atomic_signal_fence(std::memory_order_release);
-    f.open.store(true, std::memory_order_relaxed);
-}
-
-void disconnect_file(UnitFile& f) {
-    f.open.store(false, std::memory_order_relaxed);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (!f.console) ::close(f.fd);
-}
-
-std::size_t whole_committed(const UnitFile& f) {
-    const std::uint64_t flushed = f.flushed.load(std::memory_order_relaxed);
-    const std::uint64_t end = kept_end(f);
-    return end > flushed ? static_cast<std::size_t>(end - flushed) : 0;
-}
-
-int write_committed(UnitFile& f, std::size_t n) {
-    SignalsHeld held;
-    std::size_t done = 0;
-    const int err = write_all(f.fd, f.buffer, n, done);
-    const std::size_t committed = f.committed.load(std::memory_order_relaxed);
-    std::memmove(f.buffer, f.buffer + done, committed - done);
-    f.flushed.store(f.flushed.load(std::memory_order_relaxed) + done, std::memory_order_relaxed);
-    f.committed.store(committed - done, std::memory_order_relaxed);
-    return err;
-}
-
-int close_file(UnitFile& f) {
-    int err = 0;
-    if (f.buffer != nullptr) {
-        err = write_committed(f, f.committed.load(std::memory_order_relaxed));
-        // An older, longer file of the same name leaves no tail behind.
-        const std::uint64_t flushed = f.flushed.load(std::memory_order_relaxed);
-        if (flushed > 0 && f.regular && !f.console && ::ftruncate(f.fd, static_cast<off_t>(flushed)) != 0 &&
-            err == 0)
-            err = errno;
-    }
-    disconnect_file(f);
-    return err;
-}
-
-int write_all(int fd, const char* p, std::size_t n, std::size_t& done) {
-    done = 0;
-    while (done < n) {
-        ssize_t k = ::write(fd, p + done, n - done);
-        if (k < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        done += static_cast<std::size_t>(k);
-    }
-    return 0;
-}
 
 void end_abnormally() {
     struct sigaction dfl {};

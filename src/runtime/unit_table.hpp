@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "runtime/signals.hpp"
+#include "runtime/unit_file.hpp"
 #include "runtime/units.hpp"
 
 namespace reachtab::rt {

@@ -5,11 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "runtime/signals.hpp"
+#include "runtime/unit_file.hpp"
 #include "runtime/unit_table.hpp"
 
 namespace reachtab::rt {

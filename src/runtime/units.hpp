@@ -9,13 +9,16 @@
 //
 // Where each part lives: the unit table, the open rules and output
 // buffering in units.cpp; line and character input in input.cpp; the fatal
-// report in report.cpp; what a signal does to the units in signals.hpp.
+// report in report.cpp; a unit's buffered file in unit_file.hpp; what a
+// signal does to the units in signals.hpp.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "runtime/line_split.hpp"
 
 namespace reachtab::rt {
 
@@ -78,26 +81,12 @@ void end_group(int unit);
 // cuts a regular file back behind the last whole group.
 void flush_unit(int unit);
 
-// What a reader that keeps only the head of a line learns of the whole of
-// it, in constant memory, and the bytes taken from the file as they come.
-struct LineScan {
-    static constexpr std::size_t NO_TEXT = static_cast<std::size_t>(-1);
-    std::size_t from = 0;          // text is looked for from this offset of the line on
-    std::size_t length = 0;        // characters of the whole line, its line end left out
-    std::size_t text_at = NO_TEXT; // the first character other than a blank at `from` or after
-    char text = 0;                 // that character
-    std::uint64_t bytes = 0;       // taken from the file so far, over every line read with it
-    // Called after every piece taken from the file, also inside a line that
-    // does not end.
-    void (*on_bytes)(void* context, std::uint64_t bytes) = nullptr;
-    void* context = nullptr;
-};
-
 // Input: the next line of the unit, without its line end ("\n" or "\r\n").
 // At most `max_chars` characters are kept in `line`; the rest of the line is
 // skipped. A last line without a line end counts when it holds something
-// other than blanks. Returns 0, or END_OF_FILE when no line is left. With
-// `scan`, also tells the whole line's length and where text stands in it.
+// other than blanks (the rule in runtime/line_split.hpp). Returns 0, or
+// END_OF_FILE when no line is left. With `scan`, also tells the whole
+// line's length and where text stands in it.
 int read_line(int unit, char* line, int max_chars, int& length, LineScan* scan = nullptr);
 
 // Input, one character at a time; END_OF_FILE at the end. `unget` gives back

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <string_view>
+#include <utility>
 
 #include "driver/run.hpp"
 #include "hydraulics/hydraulics.hpp"
@@ -112,7 +115,6 @@ Taken compute_blocks(const std::string& path, NewBlocks& out) {
     Line line;
     Taken result;
     bool first = true;
-    char text[MAX_BLOCK_CHARS];
     while (!result.refused && next_line(r, line)) {
         // The line as reachtab's reader hands it over: a carriage return
         // that ends it is part of its line end.
@@ -138,15 +140,7 @@ Taken compute_blocks(const std::string& path, NewBlocks& out) {
             case RunStep::TABULATE: break;
         }
         first = false;
-        if (reach.RCH < LOWEST_SHOWN || reach.RCH > HIGHEST_SHOWN) {
-            result = refused(NUMBER_STARS, path, line.number, 1,
-                             format("reach %d's block number prints as ****: it names no block of the model input",
-                                    reach.RCH));
-            continue;
-        }
-        const std::size_t n = render_block(compute_table(reach), text);
-        // The block without the empty line behind its END FTABLE line.
-        out.blocks.push_back({reach.RCH, line.number, std::string(text, n - 1)});
+        result = add_block(out, compute_table(reach), line.number);
     }
     ::close(fd);
     if (r.error != 0) return failed(r.error);
@@ -154,6 +148,18 @@ Taken compute_blocks(const std::string& path, NewBlocks& out) {
     if (first)
         return refused(NO_TABLES, path, r.lines + 1, 1, "reachtab writes no tables: the reach file holds no reach");
     return refuse_twice(out);
+}
+
+Taken add_block(NewBlocks& out, const ReachTable& table, long line) {
+    if (table.RCH < LOWEST_SHOWN || table.RCH > HIGHEST_SHOWN)
+        return refused(NUMBER_STARS, out.file, line, 1,
+                       format("reach %d's block number prints as ****: it names no block of the model input",
+                              table.RCH));
+    char text[MAX_BLOCK_CHARS];
+    const std::size_t n = render_block(table, text);
+    // The block without the empty line behind its END FTABLE line.
+    out.blocks.push_back({table.RCH, line, std::string(text, n - 1)});
+    return {};
 }
 
 Taken refuse_twice(const NewBlocks& b) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/types.hpp"
 #include "splice/findings.hpp"
 
 namespace reachtab::splice {
@@ -39,6 +40,11 @@ Taken read_table_file(const std::string& path, NewBlocks& out);
 // where reachtab stops with an error is refused: a run cut short is no set
 // of tables to put in.
 Taken compute_blocks(const std::string& path, NewBlocks& out);
+
+// The block of one reach's table, from its reach line `line`, put behind
+// the others. A reach number that its block shows as **** is refused: it
+// names no block of a model input.
+Taken add_block(NewBlocks& out, const ReachTable& table, long line);
 
 // A number twice among the blocks, refused with the later one's line.
 Taken refuse_twice(const NewBlocks& blocks);

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
+
+#include "common/finding_line.hpp"
 
 namespace reachtab::splice {
 
 std::string describe(const Finding& f) {
-    return format("%s:%ld:%d: %s: %s [%s]", f.file.c_str(), f.line, f.column,
-                  is_error(f) ? "error" : "warning", f.message.c_str(), KINDS[f.kind].name);
+    return finding_line(f.file, f.line, f.column, is_error(f), f.message, KINDS[f.kind].name);
 }
 
 std::string format(const char* fmt, ...) {

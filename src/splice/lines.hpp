@@ -2,6 +2,7 @@
 // keyword lines of its FTABLES section say.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>

@@ -1,6 +1,9 @@
 #include "splice/section.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <string_view>
+#include <utility>
 
 #include "splice/lines.hpp"
 #include "splice/numbers.hpp"

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "splice/lines.hpp"
 #include "splice/section.hpp"
@@ -344,12 +346,14 @@ bool sync_directory(const std::string& dir) {
 
 // Keeps the old file under the backup name: a second name for it, put in
 // place with a rename so that an older backup is replaced whole.
-bool keep_backup(const std::string& path, const std::string& backup, const Seen& old, std::string& trouble) {
+bool keep_backup(const std::string& path, const std::string& backup, const Seen& old, std::string& trouble,
+                 int& error) {
     std::string temp = temp_pattern(backup);
     // A fresh unique name for the link: made as a file, then taken over.
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
-        trouble = failure("cannot make a file beside", backup, errno);
+        error = errno;
+        trouble = failure("cannot make a file beside", backup, error);
         return false;
     }
     ::close(fd);
@@ -370,14 +374,15 @@ bool keep_backup(const std::string& path, const std::string& backup, const Seen&
         if (out >= 0 && ::close(out) != 0) ok = false;
         if (!ok) {
             ::unlink(temp.c_str());
-            trouble = failure("cannot keep the old file as", backup, err != 0 ? err : EIO);
+            error = err != 0 ? err : EIO;
+            trouble = failure("cannot keep the old file as", backup, error);
             return false;
         }
     }
     if (::rename(temp.c_str(), backup.c_str()) != 0) {
-        const int err = errno;
+        error = errno;
         ::unlink(temp.c_str());
-        trouble = failure("cannot keep the old file as", backup, err);
+        trouble = failure("cannot keep the old file as", backup, error);
         return false;
     }
     return true;
@@ -392,6 +397,13 @@ Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, c
         out.trouble = std::move(what);
         return out;
     };
+    // A file that could not be read or written: the system's error number
+    // and the file's name go with the message.
+    auto fail = [&](const char* what, const std::string& name, int err) {
+        out.error = err;
+        out.error_file = name;
+        return trouble(failure(what, name, err));
+    };
     auto refuse = [&](Finding why) {
         out.status = Status::REFUSED;
         out.findings.assign(1, std::move(why));  // warnings of a change not made go
@@ -400,21 +412,25 @@ Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, c
 
     out.name = o.out.empty() ? model_input : o.out;
     const int fd = ::open(model_input.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return trouble(failure("cannot open", model_input, errno));
+    if (fd < 0) return fail("cannot open", model_input, errno);
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return trouble(failure("cannot read", model_input, errno));
-    if (!S_ISREG(st.st_mode)) return trouble(model_input + " is not a regular file");
+    if (::fstat(fd, &st) != 0) return fail("cannot read", model_input, errno);
+    if (!S_ISREG(st.st_mode)) {
+        out.error = S_ISDIR(st.st_mode) ? EISDIR : 0;
+        out.error_file = model_input;
+        return trouble(model_input + " is not a regular file");
+    }
     const Seen before = seen(st);
 
     // Where the new file goes: beside the model input (the file a symbolic
     // link leads to), or -o's file.
     if (o.out.empty()) {
         char* real = ::realpath(model_input.c_str(), nullptr);
-        if (real == nullptr) return trouble(failure("cannot find", model_input, errno));
+        if (real == nullptr) return fail("cannot find", model_input, errno);
         out.target = real;
         std::free(real);
     } else {
@@ -441,7 +457,7 @@ Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, c
     Finding why;
     int err = 0;
     if (!scan_section(fd, model_input, s, why, err)) {
-        if (why.kind == KIND_COUNT) return trouble(failure("cannot read", model_input, err));
+        if (why.kind == KIND_COUNT) return fail("cannot read", model_input, err);
         return refuse(std::move(why));
     }
     out.section_first = s.open_line;
@@ -472,7 +488,7 @@ Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, c
                 out.unchanged.push_back(b->number);
                 continue;
             }
-            if (err != 0) return trouble(failure("cannot read", model_input, err));
+            if (err != 0) return fail("cannot read", model_input, err);
             out.replaced.push_back(b->number);
             edits.push_back({old->start, old->end, old->line, old->end_line - old->line + 1, b});
             const long count = old->end_line - old->line + 1;
@@ -509,7 +525,7 @@ Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, c
     if (o.diff != nullptr) {
         err = 0;
         if (!write_diff(o.diff, fd, s, edits, model_input, o.out.empty() ? model_input : o.out, err))
-            return trouble(failure("cannot write the diff of", model_input, err));
+            return fail("cannot write the diff of", model_input, err);
     }
     const bool warned = !out.findings.empty();
     out.status = warned ? Status::WARNINGS : Status::DONE;
@@ -529,7 +545,7 @@ Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, c
     w.fd = ::mkstemp(temp.data());
     if (w.fd < 0) {
         release_signals(held);
-        return trouble(failure("cannot make a file beside", out.target, errno));
+        return fail("cannot make a file beside", out.target, errno);
     }
     std::string what;
     mode_t mode = before.mode & 07777;
@@ -562,7 +578,8 @@ Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, c
         w.interrupted = true;
         ok = false;
     }
-    if (ok && o.backup && !keep_backup(out.target, out.backup, before, what)) ok = false;
+    int backup_err = 0;
+    if (ok && o.backup && !keep_backup(out.target, out.backup, before, what, backup_err)) ok = false;
     if (ok && ::rename(temp.c_str(), out.target.c_str()) != 0) {
         w.err = errno;
         ok = false;
@@ -574,7 +591,12 @@ Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, c
             out.status = Status::INTERRUPTED;
             return out;
         }
-        return trouble(!what.empty() ? what : failure("cannot write the new", out.name, w.err));
+        if (!what.empty()) {
+            out.error = backup_err;
+            out.error_file = out.backup_name;
+            return trouble(what);
+        }
+        return fail("cannot write the new", out.name, w.err);
     }
     out.written = true;
     sync_directory(directory_of(out.target));

@@ -43,6 +43,8 @@ struct Outcome {
     Status status = Status::DONE;
     std::vector<Finding> findings;
     std::string trouble;
+    int error = 0;           // with TROUBLE: the system's error number, 0 for a request that makes no sense
+    std::string error_file;  // the file it concerns
     // Block numbers: replaced with new text, replaced by the same text,
     // added, and kept because no new block has their number.
     std::vector<std::int32_t> replaced, unchanged, added, kept;

@@ -1,7 +1,11 @@
 #include "table/table_writer.hpp"
 
+#include <cstddef>
+#include <utility>
+
 #include "runtime/record_writer.hpp"
 #include "runtime/units.hpp"
+#include "table/columns.hpp"
 
 namespace reachtab {
 
@@ -25,6 +29,12 @@ struct ToMemory {
     }
 };
 
+// A row record: the row's columns in order.
+template <class Sink, std::size_t... C>
+void put_row(Sink& s, const TableRow& row, std::index_sequence<C...>) {
+    s.template put<block::ROW>(row.*COLUMNS[C].value...);
+}
+
 // The one description of a block's records and their values, for both.
 template <class Sink>
 void put_block(Sink& s, const ReachTable& table) {
@@ -35,8 +45,7 @@ void put_block(Sink& s, const ReachTable& table) {
     s.template put<COLUMN_CAPTIONS>();
     s.template put<COLUMN_UNITS>();
     s.template put<ZERO_ROW>();
-    for (const TableRow& row : table.rows)
-        s.template put<ROW>(row.DEPTH, row.AREA, row.VOLUME, row.DISCH, row.FLO_THRU);
+    for (const TableRow& row : table.rows) put_row(s, row, std::make_index_sequence<COLUMN_COUNT>{});
     s.template put<CLOSING>(table.RCH);
 }
 

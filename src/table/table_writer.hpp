@@ -6,6 +6,7 @@
 #include "common/formats.hpp"
 #include "common/types.hpp"
 #include "runtime/format.hpp"
+#include "table/columns.hpp"
 
 namespace reachtab {
 
@@ -22,7 +23,7 @@ inline constexpr rt::Format COUNTS = rt::compile_format(formats::COUNTS);
 inline constexpr rt::Format COLUMN_CAPTIONS = rt::compile_format(formats::COLUMN_CAPTIONS);
 inline constexpr rt::Format COLUMN_UNITS = rt::compile_format(formats::COLUMN_UNITS);
 inline constexpr rt::Format ZERO_ROW = rt::compile_format(formats::ZERO_ROW);
-inline constexpr rt::Format ROW = rt::compile_format(formats::TABLE_ROW);
+inline constexpr const rt::Format& ROW = ROW_FORMAT;  // one field per column (columns.hpp)
 inline constexpr rt::Format CLOSING = rt::compile_format(formats::BLOCK_CLOSING);
 
 // Sums a measure of the block's records over all of them.

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 #ifndef REACHTAB_CHECK_BIN
 #error "REACHTAB_CHECK_BIN must name the program under test"
@@ -54,17 +56,6 @@ void write_tables_with_reachtab(const Scratch& scratch, const std::string& reach
     const Result r = run_program(scratch, {.stdin_bytes = reaches + "\n" + tables + "\n"});
     // A bad line ends reachtab abnormally; the blocks before it are written.
     ASSERT_FALSE(r.timed_out) << describe(r);
-}
-
-std::string reach_line(const std::string& rch, const std::vector<std::string>& values) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%5s", rch.c_str());
-    std::string line = buf;
-    for (const std::string& v : values) {
-        std::snprintf(buf, sizeof buf, "%8s", v.c_str());
-        line += buf;
-    }
-    return line;
 }
 
 std::vector<std::string> with_values(const std::vector<std::pair<std::string, std::string>>& changes) {

@@ -4,8 +4,10 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "support/reach_line.hpp"
 #include "support/run_program.hpp"
 
 namespace reachtab::e2e {
@@ -22,9 +24,8 @@ CheckResult run_check(const Scratch& scratch, const std::vector<std::string>& ar
 // scratch folder, under the name `tables`.
 void write_tables_with_reachtab(const Scratch& scratch, const std::string& reaches, const std::string& tables);
 
-// A reach line: the reach number right-justified in columns 1-5 and each
-// value right-justified in its eight columns.
-std::string reach_line(const std::string& rch, const std::vector<std::string>& values);
+// Reach lines are written by support::reach_line.
+using support::reach_line;
 
 // The worked example's values, with some of them replaced by field name:
 // e.g. with_values({{"ELDN", "820.0"}}).

@@ -20,6 +20,7 @@
 
 #include <cctype>
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -154,7 +155,7 @@ constexpr int SCRATCH_UNIT = 7;
 
 std::string echoes_of(const std::vector<ReachRecord>& reaches) {
     return support::through_unit(SCRATCH_UNIT, [&](int unit) {
-        for (const ReachRecord& r : reaches) echo_reach(unit, r);
+        for (const ReachRecord& r : reaches) echo_reach(r, unit);
     });
 }
 

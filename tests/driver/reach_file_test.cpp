@@ -4,30 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "support/reach_line.hpp"
 #include "support/run_program.hpp"
 
 namespace reachtab::e2e {
 namespace {
 
-// A reach line with the reach number right-justified in columns 1-5 and each
-// real right-justified in its eight columns.
-std::string reach_line(const std::string& rch, const std::vector<std::string>& reals) {
-    char buf[128];
-    std::string line;
-    std::snprintf(buf, sizeof buf, "%5s", rch.c_str());
-    line += buf;
-    for (const std::string& r : reals) {
-        std::snprintf(buf, sizeof buf, "%8s", r.c_str());
-        line += buf;
-    }
-    return line;
-}
+using support::reach_line;
 
 std::string without_line_end(std::string_view line) { return std::string(line.substr(0, line.size() - 1)); }
 

@@ -1,6 +1,7 @@
 // The console answer reader over arbitrary input: it always ends, leaves the
 // input at a line start after every answer, keeps what it reads within the
 // answer's own characters, and reads back any name written as an answer.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 

@@ -1,5 +1,6 @@
 // Reach-line conversion against a reference reader written from the input
 // field rules alone, plus the rule that columns past 77 never matter.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

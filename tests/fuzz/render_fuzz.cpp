@@ -1,5 +1,6 @@
 // Field rendering against the reference renderer built on "%#.*f" and "%d",
 // for any float bit pattern, any integer and any field shape.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>

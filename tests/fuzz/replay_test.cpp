@@ -2,6 +2,7 @@
 // of its fuzz target, so that the normal test run keeps them passing.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>

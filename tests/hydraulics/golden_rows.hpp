@@ -1,7 +1,8 @@
 // Today's rows of a few reaches, bit for bit, as hexadecimal floats: the
 // tables modellers compare with must not move by one bit, so every change to
 // the row arithmetic is held to these. Each entry is a reach and its 18 rows
-// (DEPTH, AREA, VOLUME, DISCH, FLO-THRU) in order of rising depth.
+// in order of rising depth, each row its columns in the block's order
+// (table/columns.hpp: DEPTH, AREA, VOLUME, DISCH, FLO-THRU).
 #pragma once
 
 #include <array>
@@ -9,12 +10,13 @@
 #include <limits>
 
 #include "common/types.hpp"
+#include "table/columns.hpp"
 
 namespace reachtab::golden {
 
 struct Reach {
     ReachRecord reach;
-    std::array<std::array<float, 5>, COMPUTED_ROWS> rows;
+    std::array<std::array<float, COLUMN_COUNT>, COMPUTED_ROWS> rows;  // by row, then column
 };
 
 inline constexpr float INF = std::numeric_limits<float>::infinity();

@@ -8,23 +8,23 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <ios>
 #include <limits>
 #include <random>
 
+#include "hydraulics/precision.hpp"
+
 namespace reachtab::hydraulics {
 namespace {
-
-constexpr float RADIUS_EXPONENT = 0.667f;
 
 std::uint32_t bits_of(float v) { return std::bit_cast<std::uint32_t>(v); }
 
 float library(float x, float y) { return static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(y))); }
 
-// Both exponents through the power, and the root; counts the inputs that differ.
+// The radius's power and the slope's root; counts the inputs that differ.
 int mismatches(float x) {
     int bad = 0;
     bad += bits_of(power(x, RADIUS_EXPONENT)) != bits_of(library(x, RADIUS_EXPONENT));
-    bad += bits_of(power(x, 0.5f)) != bits_of(library(x, 0.5f));
     bad += bits_of(root(x)) != bits_of(library(x, 0.5f));
     return bad;
 }
@@ -50,8 +50,11 @@ TEST(Power, ResultsNearAFloatRoundingMidpointAreTheLibrarys) {
     EXPECT_EQ(bits_of(library(x, RADIUS_EXPONENT)), 0x1c68652cu);
 }
 
-TEST(Power, ExponentsOtherThanTheRowsGiveTheLibrarysFloat) {
-    const float exponents[] = {0.0f, 1.0f, 2.0f, -0.5f, 3.3f, 100.0f, -100.0f, 1e30f,
+// Only the radius's exponent takes the tables: any other, the slope's 0.5
+// among them, goes straight to the library. A fault in that choice (the
+// radius's tables taken for another exponent) shows here.
+TEST(Power, OnlyTheRadiusExponentTakesTheTables) {
+    const float exponents[] = {0.0f, 0.5f, 1.0f, 2.0f, -0.5f, 3.3f, 100.0f, -100.0f, 1e30f,
                                std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
     std::mt19937 rng(11);
     for (float y : exponents) {

@@ -8,8 +8,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ios>
+#include <utility>
 
 #include "hydraulics/golden_rows.hpp"
+#include "table/columns.hpp"
 
 namespace reachtab {
 namespace {
@@ -22,17 +25,15 @@ ReachTable table_of(const ReachRecord& r) { return compute_table(r); }
 
 // Every value of every row, bit for bit, against the golden tables.
 TEST(Rows, GoldenReachesBitForBit) {
-    const char* const COLUMNS[] = {"DEPTH", "AREA", "VOLUME", "DISCH", "FLO-THRU"};
     for (const golden::Reach& g : golden::REACHES) {
         ReachTable t = table_of(g.reach);
         EXPECT_EQ(t.RCH, g.reach.RCH);
         for (int row = 0; row < COMPUTED_ROWS; ++row) {
-            const TableRow& r = t.rows[row];
-            const float got[] = {r.DEPTH, r.AREA, r.VOLUME, r.DISCH, r.FLO_THRU};
-            for (int c = 0; c < 5; ++c) {
-                EXPECT_EQ(std::bit_cast<std::uint32_t>(got[c]), std::bit_cast<std::uint32_t>(g.rows[row][c]))
-                    << "reach " << g.reach.RCH << " row " << row + 1 << " " << COLUMNS[c] << ": got "
-                    << std::hexfloat << got[c] << ", want " << g.rows[row][c];
+            for (int c = 0; c < COLUMN_COUNT; ++c) {
+                const float got = value_of(t.rows[row], c);
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(g.rows[row][c]))
+                    << "reach " << g.reach.RCH << " row " << row + 1 << " " << COLUMNS[c].name << ": got "
+                    << std::hexfloat << got << ", want " << g.rows[row][c];
             }
         }
     }
@@ -63,18 +64,12 @@ TEST(Rows, FloodplainShareScalesWithItsRoughness) {
     for (int row = 0; row < IN_BANK_ROWS; ++row) EXPECT_EQ(two.rows[row].DISCH, one.rows[row].DISCH);
 }
 
-TEST(Rows, DepthIsARunningSumRoundedAtEveryStep) {
-    ReachRecord r = EXAMPLE;
-    r.BKFH = 3.3f;
-    ReachTable t = table_of(r);
-    float depth = 0;
-    float inc = static_cast<float>(double(r.BKFH) / 12);
-    for (int row = 0; row < COMPUTED_ROWS; ++row) {
-        if (row == 6 || row == 9) inc = inc + inc;
-        depth = static_cast<float>(double(depth) + inc);
-        EXPECT_EQ(t.rows[row].DEPTH, depth) << "row " << row + 1;
-    }
-    EXPECT_NE(t.rows[17].DEPTH, 4 * r.BKFH);  // the sum drifts from the product here
+TEST(Rows, GoldenReachesPinDepthsThatDriftFromTheProduct) {
+    // Depths are a running sum of the rounded increment, rounded at every
+    // step, not multiples of BKFH / 12: the golden tables hold a reach whose
+    // last depth shows the difference, so GoldenReachesBitForBit pins the sum.
+    const golden::Reach& drifting = golden::REACHES[1];
+    EXPECT_NE(drifting.rows[COMPUTED_ROWS - 1][0], 4 * drifting.reach.BKFH);
 }
 
 TEST(Rows, DegenerateReachesGiveInfinitiesNotCrashes) {

@@ -10,6 +10,7 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 BUILD = pathlib.Path(os.environ.get("REACHTAB_BUILD", ROOT / "build"))
 REACHTAB = pathlib.Path(os.environ.get("REACHTAB_BIN", BUILD / "reachtab"))
 REACHTAB_CHECK = pathlib.Path(os.environ.get("REACHTAB_CHECK_BIN", BUILD / "reachtab-check"))
+REACHTAB_SPLICE = pathlib.Path(os.environ.get("REACHTAB_SPLICE_BIN", BUILD / "reachtab-splice"))
 MAKE_REACHES = pathlib.Path(os.environ.get("REACHTAB_MAKE_REACHES", BUILD / "bench" / "make_reaches"))
 EXAMPLES = ROOT / "examples"
 

@@ -8,10 +8,13 @@
 // checks the patterns FIRST..LAST (hexadecimal, inclusive; all of them by
 // default) on THREADS threads (one per core by default), prints its progress
 // and the number of mismatching fields, and exits non-zero if there is any.
+#include <atomic>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "runtime/render.hpp"
 #include "runtime/render_shapes.hpp"

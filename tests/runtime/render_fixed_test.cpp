@@ -1,6 +1,6 @@
 // The renderers made for one field shape, and the records laid out per
-// format text, against the general renderer and the interpreting
-// write_record, byte for byte: over a few million floats of the kinds that
+// format text, against the general renderer and the records written by
+// interpreting the format at run time, byte for byte: over a few million floats of the kinds that
 // trip the fast layout (its limits, ties, values past 2^31 after scaling,
 // signs of values that print as zero, infinities and NaNs) and random bit
 // patterns, in every shape the format texts use. The check over all 2^32
@@ -14,22 +14,26 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <ios>
 #include <limits>
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
-#include "runtime/formatted.hpp"
 #include "runtime/record_writer.hpp"
 #include "runtime/render.hpp"
 #include "runtime/render_shapes.hpp"
 #include "runtime/units.hpp"
+#include "support/interpreted_record.hpp"
 #include "support/temp_file.hpp"
 
 namespace reachtab::rt {
@@ -140,8 +144,8 @@ TEST(FixedRender, IntegersAroundEveryWidth) {
     for (int i = 0; i < 1'000'000; ++i) c.integer(static_cast<std::int32_t>(rng()));
 }
 
-// Records: the layout made from a format text against write_record's
-// interpretation of the same text, through two units on scratch files.
+// Records: the layout made from a format text against the interpretation
+// of the same text, through two units on scratch files.
 
 constexpr Format BLOCK_OPENING = compile_format(formats::BLOCK_OPENING);
 constexpr Format COUNTS_CAPTION = compile_format(formats::COUNTS_CAPTION);
@@ -161,13 +165,31 @@ constexpr Format ODD = compile_format("(2X,'it''s',I3,/,F6.2,'|',F12.4,I10,F5.1,
 constexpr int FIXED_UNIT = 3;
 constexpr int INTERPRETED_UNIT = 4;
 
-Value value_of(std::int32_t v) { return int_value(v); }
-Value value_of(float v) { return real_value(v); }
+support::Value value_of(std::int32_t v) { return support::int_value(v); }
+support::Value value_of(float v) { return support::real_value(v); }
 
 template <const Format& F, class... V>
 void write_both(V... values) {
     write_record<F>(FIXED_UNIT, values...);
-    write_record(INTERPRETED_UNIT, F, {value_of(values)...});
+    support::write_interpreted(INTERPRETED_UNIT, F, {value_of(values)...});
+}
+
+// A record of F through both, each field's value drawn by the field's kind:
+// `integer()` for an Iw, `real()` for an Fw.d.
+template <const Format& F, class Real, class Integer, std::size_t... K>
+void write_both_drawn(Real& real, Integer& integer, std::index_sequence<K...>) {
+    // A braced list is evaluated in order: the same draws on every compiler.
+    const std::tuple values{[&] {
+        if constexpr (LAYOUT<F>.slots[K].kind == EditKind::INT)
+            return integer();
+        else
+            return real();
+    }()...};
+    std::apply([](auto... v) { write_both<F>(v...); }, values);
+}
+template <const Format& F, class Real, class Integer>
+void write_both_drawn(Real& real, Integer& integer) {
+    write_both_drawn<F>(real, integer, std::make_index_sequence<F.fields>{});
 }
 
 // A unit opened on a temporary file of its own; its contents once closed.
@@ -181,7 +203,7 @@ struct Scratch {
     }
 };
 
-TEST(FixedRecord, EveryFormatTextAsWriteRecordLaysItOut) {
+TEST(FixedRecord, EveryFormatTextAsItsInterpretationLaysItOut) {
     Scratch fixed(FIXED_UNIT);
     Scratch interpreted(INTERPRETED_UNIT);
     std::mt19937 rng(static_cast<std::uint32_t>(SEED));
@@ -200,17 +222,17 @@ TEST(FixedRecord, EveryFormatTextAsWriteRecordLaysItOut) {
         return static_cast<std::int32_t>(rng() % 200'000) - 20'000;
     };
     for (int i = 0; i < 2000; ++i) {
-        write_both<BLOCK_OPENING>(integer());
-        write_both<COUNTS_CAPTION>();
-        write_both<COUNTS>(integer());
-        write_both<COLUMN_CAPTIONS>();
-        write_both<COLUMN_UNITS>();
-        write_both<ZERO_ROW>();
-        write_both<TABLE_ROW>(real(), real(), real(), real(), real());
-        write_both<BLOCK_CLOSING>(integer());
-        write_both<ECHO_CAPTION>();
-        write_both<ECHO_LINE>(integer(), real(), real(), real(), real(), real(), real(), real(), real(), real());
-        write_both<ODD>(integer(), real(), real(), integer(), real(), integer());
+        write_both_drawn<BLOCK_OPENING>(real, integer);
+        write_both_drawn<COUNTS_CAPTION>(real, integer);
+        write_both_drawn<COUNTS>(real, integer);
+        write_both_drawn<COLUMN_CAPTIONS>(real, integer);
+        write_both_drawn<COLUMN_UNITS>(real, integer);
+        write_both_drawn<ZERO_ROW>(real, integer);
+        write_both_drawn<TABLE_ROW>(real, integer);
+        write_both_drawn<BLOCK_CLOSING>(real, integer);
+        write_both_drawn<ECHO_CAPTION>(real, integer);
+        write_both_drawn<ECHO_LINE>(real, integer);
+        write_both_drawn<ODD>(real, integer);
     }
     const std::string got = fixed.contents(FIXED_UNIT);
     const std::string expected = interpreted.contents(INTERPRETED_UNIT);

@@ -3,6 +3,7 @@
 // renderer to it byte for byte.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>

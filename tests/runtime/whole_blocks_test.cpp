@@ -3,12 +3,14 @@
 // records through a unit and raises the signal itself, so every record of a
 // block is a place the test reaches, the very first included. The parent
 // then reads the file.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <string>

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
 #include "splice/model_input.hpp"
 #include "splice/splice.hpp"
 
@@ -48,6 +54,8 @@ TEST(SpliceCall, ReturnsItsOutcomeAndSummary) {
     const Outcome missing = splice_blocks(s.path("none.inp"), in_memory({1}), {});
     EXPECT_EQ(missing.status, Status::TROUBLE);
     EXPECT_NE(missing.trouble.find("No such file or directory"), std::string::npos) << missing.trouble;
+    EXPECT_EQ(missing.error, ENOENT);
+    EXPECT_EQ(missing.error_file, s.path("none.inp"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // is built from the same pieces.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "splice/run_splice.hpp"
