@@ -2,14 +2,24 @@
 
 #include <cstdio>
 
+#include "common/finding_line.hpp"
+
 namespace reachtab::lines {
 
 namespace {
 
+// The line of a finding, as every tool lays it out, with its line end.
+std::string line_for(std::string_view file, long line, int column, check::Severity severity,
+                     std::string_view message, std::string_view kind) {
+    std::string s = finding_line(file, line, column, severity == check::Severity::ERROR, message, kind);
+    s += '\n';
+    return s;
+}
+
 void write(std::string_view file, long line, int column, check::Severity severity, const std::string& message,
            const char* kind) {
-    std::fprintf(stderr, "%.*s:%ld:%d: %s: %s [%s]\n", static_cast<int>(file.size()), file.data(), line, column,
-                 severity == check::Severity::ERROR ? "error" : "warning", message.c_str(), kind);
+    const std::string s = line_for(file, line, column, severity, message, kind);
+    std::fwrite(s.data(), 1, s.size(), stderr);
 }
 
 }  // namespace
@@ -23,16 +33,7 @@ void say_into(std::string& out, Messages& m, Note note, std::string_view file, l
               const std::string& message) {
     ++m.notes[static_cast<int>(note)];
     if (m.quiet) return;
-    out.append(file);
-    out += ':';
-    out += std::to_string(line);
-    out += ':';
-    out += std::to_string(column);
-    out += info(note).severity == check::Severity::ERROR ? ": error: " : ": warning: ";
-    out += message;
-    out += " [";
-    out += info(note).name;
-    out += "]\n";
+    out += line_for(file, line, column, info(note).severity, message, info(note).name);
 }
 
 void say(Messages& m, const check::Finding& f, std::string_view file, long line, int column) {

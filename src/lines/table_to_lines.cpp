@@ -254,14 +254,15 @@ bool check_written(const Options& o, Run& run, const RowOut& row, Messages& m) {
     if (kind != check::LineKind::REACH || std::memcmp(&reach, &row.expected, sizeof reach) != 0) return false;
     if (!run.stopped && step_after_read(0, reach, !run.any_reach) != RunStep::TABULATE) run.stopped = true;
     run.any_reach = true;
-    if (o.check_tables) check::check_table(compute_table(reach), {o.input, false, row.line, 1, true, reach.RCH}, d);
+    if (o.check_tables)
+        check::check_table(compute_table(reach), {o.input, {false, row.line, 1, true, reach.RCH}}, d);
     if (m.quiet) {
         // Only counted: no message is built.
         for (int k = 0; k < check::KIND_COUNT; ++k) m.findings[k] += d.count[k];
         return true;
     }
     for (const check::Finding& f : d.kept) {
-        const RowOut::Place& p = row.places[field_at(f.column)];
+        const RowOut::Place& p = row.places[field_at(f.where.column)];
         say(m, f, o.input, p.line, p.column);
     }
     return true;
