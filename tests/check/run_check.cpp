@@ -1,9 +1,5 @@
 #include "check/run_check.hpp"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -12,6 +8,8 @@
 #include <sstream>
 #include <utility>
 
+#include "support/run_tool.hpp"
+
 #ifndef REACHTAB_CHECK_BIN
 #error "REACHTAB_CHECK_BIN must name the program under test"
 #endif
@@ -19,37 +17,8 @@
 namespace reachtab::e2e {
 
 CheckResult run_check(const Scratch& scratch, const std::vector<std::string>& args) {
-    const std::string out_path = scratch.path(".check-stdout"), err_path = scratch.path(".check-stderr");
-    std::vector<char*> argv;
-    std::string program = REACHTAB_CHECK_BIN;
-    argv.push_back(program.data());
-    std::vector<std::string> copies(args);
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        int in = ::open("/dev/null", O_RDONLY);
-        int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || ::chdir(scratch.dir().c_str()) != 0) ::_exit(127);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    CheckResult r;
-    int wstatus = 0;
-    if (pid < 0 || ::waitpid(pid, &wstatus, 0) != pid) {
-        ADD_FAILURE() << "could not run " << program;
-        return r;
-    }
-    if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-    r.out = scratch.read(".check-stdout");
-    r.err = scratch.read(".check-stderr");
-    ::unlink(out_path.c_str());
-    ::unlink(err_path.c_str());
-    return r;
+    ToolResult r = run_tool(REACHTAB_CHECK_BIN, scratch, args);
+    return {std::move(r.out), std::move(r.err), r.status};
 }
 
 void write_tables_with_reachtab(const Scratch& scratch, const std::string& reaches, const std::string& tables) {
