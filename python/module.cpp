@@ -40,7 +40,7 @@
 #include "companions.hpp"
 #include "driver/run.hpp"
 #include "hydraulics/hydraulics.hpp"
-#include "new_file.hpp"
+#include "common/new_file.hpp"
 #include "reach/reach_reader.hpp"
 #include "reach_lines.hpp"
 #include "runtime/units.hpp"

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "check/check_files.hpp"
+#include "common/new_file.hpp"
 #include "check/diagnostics.hpp"
 #include "check/options.hpp"
 #include "check/progress.hpp"
@@ -31,13 +32,6 @@ enum Exit { CLEAN = 0, FOUND = 1, TROUBLE = 2 };
 int trouble(const char* what, const std::string& name, int err) {
     std::fprintf(stderr, "reachtab-check: %s %s: %s\n", what, name.c_str(), std::strerror(err));
     return TROUBLE;
-}
-
-// True when both names lead to one existing file, under whatever names.
-bool same_file(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
 }
 
 void print_summary(const Check& c) {

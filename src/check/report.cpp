@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "check/chart.hpp"
+#include "common/new_file.hpp"
 
 namespace reachtab::check {
 
@@ -223,8 +224,7 @@ void offer_chart(Charts& c, Charted&& reach) {
 
 namespace {
 
-// Writes the whole page and closes the file; 0, or the error of a write
-// that failed.
+// Writes the whole page; 0, or the error of a write that failed.
 int write_page(std::FILE* f, const Summary& sum, const Diagnostics& d, const Charts& c) {
     std::string s = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     s += "<title>reachtab-check: " + html(sum.reach_file) + "</title>\n<style>" + STYLE + "</style>\n</head>\n<body>\n";
@@ -234,38 +234,29 @@ int write_page(std::FILE* f, const Summary& sum, const Diagnostics& d, const Cha
     charts_section(f, s, c);
     s += "<script>" + std::string(SCRIPT) + "</script>\n</body>\n</html>\n";
     spill(f, s);
-    const bool failed = std::ferror(f) != 0;
-    const int err = failed ? (errno != 0 ? errno : EIO) : 0;
-    if (std::fclose(f) != 0 && !failed) return errno != 0 ? errno : EIO;
-    return err;
+    if (std::fflush(f) != 0 || std::ferror(f) != 0) return errno != 0 ? errno : EIO;
+    return 0;
 }
 
 }  // namespace
 
 int write_report(const std::string& path, const Summary& sum, const Diagnostics& d, const Charts& c) {
     // The page goes into a new file beside the report's name and takes that
-    // name only once it is whole: a failed write leaves an older report as
-    // it was, never half a page.
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return errno;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);  // as a file the user creates, not mkstemp's 0600
-    std::FILE* f = ::fdopen(fd, "w");
+    // name only once it is whole and on disk: a failed write leaves an older
+    // report as it was, never half a page.
+    NewFile file;
+    if (int err = create_beside(path, file)) return err;
+    std::FILE* f = open_stream(file);
     if (f == nullptr) {
         const int err = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
+        discard(file);
         return err;
     }
-    const int err = write_page(f, sum, d, c);
-    if (err != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
-        const int failed = err != 0 ? err : errno;
-        ::unlink(temp.c_str());
-        return failed;
+    if (int err = write_page(f, sum, d, c)) {
+        discard(file);
+        return err;
     }
-    return 0;
+    return replace_with(file);
 }
 
 }  // namespace reachtab::check

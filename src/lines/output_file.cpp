@@ -1,17 +1,8 @@
 #include "lines/output_file.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 namespace reachtab::lines {
-
-bool same_file(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
 
 int open_output(const std::string& path, OutputFile& out) {
     out = OutputFile{};
@@ -22,17 +13,11 @@ int open_output(const std::string& path, OutputFile& out) {
         out.f = std::tmpfile();
         return out.f == nullptr ? errno : 0;
     }
-    out.temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(out.temp.data());
-    if (fd < 0) return errno;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);  // as a file the user creates, not mkstemp's 0600
-    out.f = ::fdopen(fd, "w");
+    if (int err = create_beside(path, out.file)) return err;
+    out.f = open_stream(out.file);
     if (out.f == nullptr) {
         const int err = errno;
-        ::close(fd);
-        ::unlink(out.temp.c_str());
+        discard(out.file);
         return err;
     }
     return 0;
@@ -62,20 +47,17 @@ int commit_output(OutputFile& out) {
         out.f = nullptr;
         return err;
     }
-    int err = 0;
-    if (std::fflush(out.f) != 0 || std::ferror(out.f)) err = errno != 0 ? errno : EIO;
-    if (err == 0 && ::fsync(::fileno(out.f)) != 0) err = errno;
-    if (std::fclose(out.f) != 0 && err == 0) err = errno;
     out.f = nullptr;
-    if (err == 0 && ::rename(out.temp.c_str(), out.path.c_str()) != 0) err = errno;
-    if (err != 0) ::unlink(out.temp.c_str());
-    return err;
+    return replace_with(out.file);
 }
 
 void discard_output(OutputFile& out) {
-    if (out.f != nullptr) std::fclose(out.f);
+    if (out.path.empty()) {
+        if (out.f != nullptr) std::fclose(out.f);
+    } else {
+        discard(out.file);
+    }
     out.f = nullptr;
-    if (!out.temp.empty()) ::unlink(out.temp.c_str());
 }
 
 }  // namespace reachtab::lines

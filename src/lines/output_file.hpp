@@ -1,23 +1,22 @@
 // The file a run writes: a new file beside its name, flushed to the disk
-// and renamed into place once whole, so that a kill, a full disk or an
-// error leaves the old file or the new one, never a mix. Standard output
-// gets what was written only at the end too, from a file of its own.
+// and renamed into place once whole (common/new_file.hpp), so that a kill,
+// a full disk or an error leaves the old file or the new one, never a mix.
+// Standard output gets what was written only at the end too, from a file
+// of its own.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
+#include "common/new_file.hpp"
+
 namespace reachtab::lines {
 
 struct OutputFile {
     std::string path;  // empty: standard output
-    std::string temp;  // the new file beside `path`
+    NewFile file;      // the new file beside `path`
     std::FILE* f = nullptr;
 };
-
-// True when both names lead to one existing file, under whatever names
-// (links, another path): the same device and inode.
-bool same_file(const std::string& a, const std::string& b);
 
 // Opens the new file for `path` (empty: for standard output). 0, or the
 // system's error number.

@@ -1,4 +1,4 @@
-#include "new_file.hpp"
+#include "common/new_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <random>
 
-namespace reachtab::python {
+namespace reachtab {
 
 namespace {
 
@@ -17,7 +17,27 @@ std::string folder_of(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Closes the file, through its stream when it has one. 0, or the error of
+// the flush or close.
+int close_file(NewFile& f) {
+    int err = 0;
+    if (f.stream != nullptr) {
+        if (std::fclose(f.stream) != 0) err = errno != 0 ? errno : EIO;
+    } else if (f.fd >= 0 && ::close(f.fd) != 0) {
+        err = errno;
+    }
+    f.stream = nullptr;
+    f.fd = -1;
+    return err;
+}
+
 }  // namespace
+
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
 
 int create_beside(const std::string& path, NewFile& f) {
     if (path.empty() || path.find('\0') != std::string::npos) return ENOENT;
@@ -60,11 +80,19 @@ int write_all(NewFile& f, const char* data, std::size_t n) {
     return 0;
 }
 
+std::FILE* open_stream(NewFile& f) {
+    if (f.stream == nullptr) f.stream = ::fdopen(f.fd, "w");
+    return f.stream;
+}
+
 int replace_with(NewFile& f) {
     int err = 0;
-    if (::fsync(f.fd) != 0) err = errno;
-    if (::close(f.fd) != 0 && err == 0) err = errno;
-    f.fd = -1;
+    // What the stream holds goes to the file before the file goes to disk.
+    if (f.stream != nullptr && (std::fflush(f.stream) != 0 || std::ferror(f.stream)))
+        err = errno != 0 ? errno : EIO;
+    if (err == 0 && ::fsync(f.fd) != 0) err = errno;
+    const int closed = close_file(f);
+    if (err == 0) err = closed;
     if (err == 0 && ::rename(f.temp.c_str(), f.path.c_str()) != 0) err = errno;
     if (err != 0) {
         ::unlink(f.temp.c_str());
@@ -80,9 +108,8 @@ int replace_with(NewFile& f) {
 }
 
 void discard(NewFile& f) {
-    if (f.fd >= 0) ::close(f.fd);
-    f.fd = -1;
+    close_file(f);
     if (!f.temp.empty()) ::unlink(f.temp.c_str());
 }
 
-}  // namespace reachtab::python
+}  // namespace reachtab
