@@ -1,9 +1,11 @@
 #include "lines/output_file.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
 
 namespace reachtab::lines {
 
@@ -22,12 +24,25 @@ int open_output(const std::string& path, OutputFile& out) {
         out.f = std::tmpfile();
         return out.f == nullptr ? errno : 0;
     }
-    out.temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(out.temp.data());
-    if (fd < 0) return errno;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);  // as a file the user creates, not mkstemp's 0600
+    // A name of its own beside `path`, never one that is there (O_EXCL),
+    // created 0666 so that the umask applies as to any file the user
+    // creates. The umask is left alone: changing it, even for a moment,
+    // would change it for every thread of a process that calls this.
+    std::random_device seed;
+    std::mt19937 pick(seed());
+    constexpr char LETTERS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        out.temp = path + ".";
+        for (int i = 0; i < 6; ++i) out.temp += LETTERS[pick() % (sizeof LETTERS - 1)];
+        fd = ::open(out.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        const int err = errno;
+        out.temp.clear();
+        return err;
+    }
     out.f = ::fdopen(fd, "w");
     if (out.f == nullptr) {
         const int err = errno;
