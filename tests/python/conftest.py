@@ -11,6 +11,7 @@ BUILD = pathlib.Path(os.environ.get("REACHTAB_BUILD", ROOT / "build"))
 REACHTAB = pathlib.Path(os.environ.get("REACHTAB_BIN", BUILD / "reachtab"))
 REACHTAB_CHECK = pathlib.Path(os.environ.get("REACHTAB_CHECK_BIN", BUILD / "reachtab-check"))
 REACHTAB_SPLICE = pathlib.Path(os.environ.get("REACHTAB_SPLICE_BIN", BUILD / "reachtab-splice"))
+REACHTAB_LINES = pathlib.Path(os.environ.get("REACHTAB_LINES_BIN", BUILD / "reachtab-lines"))
 MAKE_REACHES = pathlib.Path(os.environ.get("REACHTAB_MAKE_REACHES", BUILD / "bench" / "make_reaches"))
 EXAMPLES = ROOT / "examples"
 
