@@ -3,7 +3,9 @@
 # is a warning, a reach that has no line at all is refused with nothing
 # written, and a failed write leaves the old file.
 import errno
+import os
 import re
+import stat
 import subprocess
 import sys
 import textwrap
@@ -119,3 +121,14 @@ def test_files_that_cannot_be_written_raise_os_errors_and_leave_the_old_file(tmp
     assert done.stdout.split() == [str(errno.EFBIG), str(old)]
     assert old.read_text() == "the old reach file\n"
     assert sorted(p.name for p in tmp_path.iterdir()) == ["many.txt", "reaches.txt"]
+
+
+def test_the_file_gets_the_mode_of_a_file_the_user_creates(tmp_path):
+    r = reachtab.read_reaches(EXAMPLES / "reaches.txt")
+    before = os.umask(0o027)
+    try:
+        reachtab.write_reaches(tmp_path / "reaches.txt", r)
+        assert os.umask(0o027) == 0o027  # left as it was
+    finally:
+        os.umask(before)
+    assert stat.S_IMODE((tmp_path / "reaches.txt").stat().st_mode) == 0o640
