@@ -7,14 +7,12 @@ import os
 import re
 import stat
 import subprocess
-import sys
-import textwrap
 
 import numpy as np
 import pytest
 
 import reachtab
-from conftest import EXAMPLES, MAKE_REACHES, REACHTAB_LINES
+from conftest import EXAMPLES, MAKE_REACHES, REACHTAB_LINES, write_on_a_full_disk
 
 REALS = reachtab.REACH_FIELDS[1:]
 
@@ -92,19 +90,6 @@ def test_a_reach_without_a_line_is_refused_and_nothing_written(what, change, wor
     assert [p.name for p in tmp_path.iterdir()] == ["reaches.txt"]
 
 
-FULL_DISK = textwrap.dedent("""
-    import resource, signal, sys
-    import reachtab
-    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-    r = reachtab.read_reaches(sys.argv[2])
-    resource.setrlimit(resource.RLIMIT_FSIZE, (50000, 50000))
-    try:
-        reachtab.write_reaches(sys.argv[1], r)
-    except OSError as e:
-        print(e.errno, e.filename)
-""")
-
-
 def test_files_that_cannot_be_written_raise_os_errors_and_leave_the_old_file(tmp_path):
     r = reachtab.read_reaches(EXAMPLES / "reaches.txt")
     with pytest.raises(FileNotFoundError) as caught:
@@ -116,9 +101,7 @@ def test_files_that_cannot_be_written_raise_os_errors_and_leave_the_old_file(tmp
     subprocess.run([str(MAKE_REACHES), "2000", str(tmp_path / "many.txt")], check=True)
     old = tmp_path / "reaches.txt"
     old.write_text("the old reach file\n")
-    done = subprocess.run([sys.executable, "-c", FULL_DISK, str(old), str(tmp_path / "many.txt")],
-                          capture_output=True, text=True, check=True)
-    assert done.stdout.split() == [str(errno.EFBIG), str(old)]
+    assert write_on_a_full_disk("write_reaches", old, tmp_path / "many.txt", 50000) == [str(errno.EFBIG), str(old)]
     assert old.read_text() == "the old reach file\n"
     assert sorted(p.name for p in tmp_path.iterdir()) == ["many.txt", "reaches.txt"]
 
