@@ -3,6 +3,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,9 @@
 
 #include "columns.hpp"
 #include "hydraulics/hydraulics.hpp"
+#include "lines/columns.hpp"
+#include "lines/output_file.hpp"
+#include "lines/reach_line.hpp"
 #include "splice/blocks.hpp"
 #include "splice/splice.hpp"
 
@@ -174,12 +178,79 @@ py::dict splice_reach_file(const py::object& model_input, const py::object& reac
     return run_splice(name, blocks, taken, options, diff);
 }
 
+// The first column of a field in a reach line.
+int first_column(int field) { return field == 0 ? 1 : lines::RCH_WIDTH + 1 + (field - 1) * lines::REAL_WIDTH; }
+
+// Writes one reach line per reach, as reachtab-lines writes them, into a new
+// file renamed into place once whole. Returns the warnings of reals written
+// as the nearest value that fits; refuses, writing nothing, a reach whose
+// RCH or a real has no text at all.
+py::list write_reaches(const py::object& path, const Rch& rch, const std::vector<Reals>& reals, bool full_width) {
+    const ReachColumns c = columns_of(rch, reals);
+    const std::string name = system_path(path);
+    struct Inexact {
+        std::size_t reach;
+        int field;
+        lines::FieldText text;
+    };
+    std::vector<Inexact> inexact;
+    std::size_t failed_reach = c.n;
+    int failed_field = 0;
+    int err = 0;
+    {
+        py::gil_scoped_release nogil;
+        lines::OutputFile out;
+        // An empty name would be standard output to the library.
+        err = name.empty() ? ENOENT : lines::open_output(name, out);
+        char line[REACH_COLUMNS + 1];
+        lines::FieldText texts[REACH_FIELDS];
+        for (std::size_t i = 0; err == 0 && i < c.n; ++i) {
+            if (!lines::field_texts(c[i], full_width, texts, failed_field)) {
+                failed_reach = i;
+                break;
+            }
+            for (int k = 1; k < REACH_FIELDS; ++k)
+                if (!texts[k].exact) inexact.push_back({i, k, texts[k]});
+            lay_out_line(texts, line);
+            std::fwrite(line, 1, sizeof line, out.f);
+        }
+        if (err == 0) {
+            if (failed_reach < c.n)
+                lines::discard_output(out);
+            else
+                err = lines::commit_output(out);
+        }
+    }
+    if (failed_reach < c.n) {
+        const ReachRecord r = c[failed_reach];
+        const std::string which = "reach " + std::to_string(failed_reach) + " (RCH " + std::to_string(r.RCH) + ")";
+        if (failed_field == 0)
+            throw py::value_error("RCH " + std::to_string(r.RCH) + " of reach " + std::to_string(failed_reach) +
+                                  " takes more than the " + std::to_string(lines::room(0, full_width)) +
+                                  " characters its field has" + (full_width ? "" : " with a blank in front") +
+                                  "; nothing is written");
+        throw py::value_error(std::string(REACH_FIELD_NAMES[failed_field]) + " of " + which +
+                              " is nan, which a reach line cannot hold; nothing is written");
+    }
+    if (err != 0) raise_os_error(err, path);
+    py::list warnings;
+    const py::object shown = py::str(shown_path(path));
+    for (const Inexact& x : inexact) {
+        const std::string value = lines::exact_text(lines::real_field(c[x.reach], x.field));
+        warnings.append(py::make_tuple(shown, static_cast<long>(x.reach) + 1, first_column(x.field), "warning",
+                                       "inexact", c.RCH[x.reach],
+                                       text(lines::inexact_message(x.field, value, value, x.text, full_width))));
+    }
+    return warnings;
+}
+
 }  // namespace
 
 void bind_companions(py::module_& m) {
     m.def("splice_reaches", &splice_reaches, py::arg("model_input"), py::arg("RCH"), py::arg("reals"),
           py::arg("tables"), py::arg("out"), py::arg("backup_suffix"), py::arg("dry_run"), py::arg("replace_only"),
           py::arg("diff"));
+    m.def("write_reaches", &write_reaches, py::arg("path"), py::arg("RCH"), py::arg("reals"), py::arg("full_width"));
     m.def("splice_reach_file", &splice_reach_file, py::arg("model_input"), py::arg("reach_file"), py::arg("out"),
           py::arg("backup_suffix"), py::arg("dry_run"), py::arg("replace_only"), py::arg("diff"));
 }

@@ -1,14 +1,16 @@
 """Hydraulic function tables of stream reaches, as reachtab computes and writes them.
 
-The reader, the hydraulics, the block writer, the check and the splice into
-a model input are the program's own, compiled in: every value is the
-program's, bit for bit, and every file the one it writes, byte for byte.
+The reader, the hydraulics, the block writer, the check, the reach-line
+writer and the splice into a model input are the program's own, compiled
+in: every value is the program's, bit for bit, and every file the one it
+writes, byte for byte.
 
     import reachtab
     reaches = reachtab.read_reaches("reaches.txt")   # structured array, one row per reach
     reaches["NCH"][reaches["RCH"] == 3] = 0.9           # rougher channel for reach 3
     t = reachtab.tables(reaches)                        # shape (reaches, 19)
     reachtab.write_tables("tables.txt", reaches)        # the table file reachtab writes
+    reachtab.write_reaches("reaches-2.txt", reaches)    # the reach file, each value exact
     reachtab.plot(t[2])                                  # rating curves (matplotlib)
     reachtab.splice("model.inp", reaches)               # the blocks into its FTABLES section
 
@@ -45,6 +47,7 @@ __all__ = [
     "block",
     "write_tables",
     "check",
+    "write_reaches",
     "SpliceRefused",
     "SpliceResult",
     "splice",
@@ -364,16 +367,29 @@ def plot(table, ax=None):
     return axes
 
 
-# The companions' functions, where the module is built with them
-# (python/companions.cpp binds them): reach lines written from reaches.
-# Each takes the reach columns as tables() does.
-if hasattr(_core, "write_reaches"):
-    def write_reaches(path, reaches) -> None:
-        """Writes the reach lines of these reaches, as reachtab-lines does."""
-        rch, reals = _columns(reaches)
-        _core.write_reaches(_os.fspath(path), rch, reals)
+def write_reaches(path, reaches, *, full_width=False) -> list:
+    """Writes a reach file of these reaches, as reachtab-lines writes one.
 
-    __all__.append("write_reaches")
+    One reach line per reach, in order: RCH right-justified in columns 1-5,
+    each real in its eight columns as the shortest text that reachtab's
+    reader reads back to the very same float32 value, with a blank in front
+    of it (all eight columns with `full_width`). So read_reaches() of the
+    file gives the reaches back bit for bit, -0.0 and infinities included,
+    where reachtab reads them all (a first RCH of 0 or less ends its run
+    before anything).
+
+    A real that has no text that short is written as the nearest value that
+    has one: returns a list of Finding records, one such warning each
+    (kind "inexact", at the field's line and first column of the file).
+    Raises ValueError, writing nothing, for an RCH that does not fit its
+    columns (-999 to 9999, or -9999 to 99999 with `full_width`) or a NaN,
+    which no reach line can hold. The file is written under a new name
+    beside `path`, flushed to disk and renamed into place; a failure raises
+    OSError with the file's name and leaves any older file as it was.
+    reachtab.check(path) then gives reachtab-check's findings for it.
+    """
+    rch, reals = _columns(reaches)
+    return [Finding(*f) for f in _core.write_reaches(_os.fspath(path), rch, reals, bool(full_width))]
 
 
 class SpliceRefused(ValueError):

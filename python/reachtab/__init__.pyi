@@ -78,6 +78,9 @@ def to_frame(tables: np.ndarray, reaches: Optional[_Reaches] = None) -> Any:
 def plot(table: np.ndarray, ax: Optional[Sequence[Any]] = None) -> list[Any]:
     """The three rating curves of one reach's table (discharge, volume, surface area against depth)."""
 
+def write_reaches(path: _Path, reaches: _Reaches, *, full_width: bool = False) -> list[Finding]:
+    """Writes a reach file of these reaches as reachtab-lines does; returns the warnings of inexact values."""
+
 class SpliceRefused(ValueError):
     """reachtab-splice's refusal: the model input is left as it was, byte for byte."""
 

@@ -25,6 +25,7 @@
 #include "lines/csv_reader.hpp"
 #include "lines/messages.hpp"
 #include "lines/output_file.hpp"
+#include "lines/reach_line.hpp"
 #include "lines/shortest.hpp"
 
 namespace reachtab::lines {
@@ -76,18 +77,8 @@ struct Source {
     std::int32_t RCH = 0;
 };
 
-// The exact text of a value, for messages: as many digits as it takes.
-std::string exact_text(float v) { return std::string(shortest_text(v, MAX_TEXT).view()); }
-
 std::string with_unit(const std::string& number, const Unit& unit) {
     return unit.name[0] == '\0' ? number : number + " " + unit.name;
-}
-
-// The room a field's text has: its columns less the blank in front, or all
-// of them with --full-width.
-int room(int field, bool full_width) {
-    const int width = field == 0 ? RCH_WIDTH : REAL_WIDTH;
-    return full_width ? width : width - 1;
 }
 
 // A cell's or a --set value's number as the field's value. On failure,
@@ -203,18 +194,6 @@ bool blank_row(const CsvRow& row) {
     for (const Cell& c : row.cells)
         if (c.quoted || !trimmed(c.text).empty()) return false;
     return row.error.empty();
-}
-
-// Lays out one reach line: RCH right-justified in its five columns, each
-// real in its eight, and the line end.
-void lay_out_line(const FieldText texts[REACH_FIELDS], char line[REACH_COLUMNS + 1]) {
-    std::memset(line, ' ', REACH_COLUMNS);
-    int end = 0;
-    for (int k = 0; k < REACH_FIELDS; ++k) {
-        end += k == 0 ? RCH_WIDTH : REAL_WIDTH;
-        std::memcpy(line + end - texts[k].length, texts[k].text, static_cast<std::size_t>(texts[k].length));
-    }
-    line[REACH_COLUMNS] = '\n';
 }
 
 // The run's state of reachtab, line by line, as reachtab-check follows it.
@@ -404,7 +383,6 @@ int table_to_lines(const Options& o) {
         FieldText texts[REACH_FIELDS];
         for (int k = 0; k < REACH_FIELDS && !out_row.bad; ++k) {
             const Source& s = sources[k];
-            const char* name = REACH_FIELD_NAMES[k];
             if (s.cell < 0) {
                 out_row.places[k] = {row.line, 1};
                 if (k == 0) r.RCH = s.RCH;
@@ -438,15 +416,8 @@ int table_to_lines(const Options& o) {
             std::string asked;
             if (s.cell >= 0) asked = with_unit(std::string(trimmed(row.cells[static_cast<std::size_t>(s.cell)].text)), *s.unit);
             else asked = with_unit(o.fields[k].value, *s.unit);
-            std::string message = std::string(name) + ": " + asked;
-            const std::string value = with_unit(exact_text(v), *own);
-            if (value != asked) message += " is " + value + ", which";
-            message += " takes more than the " + std::to_string(room(k, o.full_width)) + " characters" +
-                       (o.full_width ? " of its field" : " its field has with a blank in front") + "; written as " +
-                       std::string(texts[k].view());
-            const std::string read = exact_text(texts[k].written);
-            if (read != texts[k].view()) message += ", read as " + read;
-            message += ", the nearest value that fits";
+            const std::string message =
+                inexact_message(k, asked, with_unit(exact_text(v), *own), texts[k], o.full_width);
             say_into(out_row.notes, m, Note::INEXACT, o.input, out_row.places[k].line, out_row.places[k].column, message);
         }
         if (out_row.bad) {

@@ -3,6 +3,7 @@
 import os
 import pathlib
 import subprocess
+import sys
 
 import pytest
 
@@ -11,6 +12,7 @@ BUILD = pathlib.Path(os.environ.get("REACHTAB_BUILD", ROOT / "build"))
 REACHTAB = pathlib.Path(os.environ.get("REACHTAB_BIN", BUILD / "reachtab"))
 REACHTAB_CHECK = pathlib.Path(os.environ.get("REACHTAB_CHECK_BIN", BUILD / "reachtab-check"))
 REACHTAB_SPLICE = pathlib.Path(os.environ.get("REACHTAB_SPLICE_BIN", BUILD / "reachtab-splice"))
+REACHTAB_LINES = pathlib.Path(os.environ.get("REACHTAB_LINES_BIN", BUILD / "reachtab-lines"))
 MAKE_REACHES = pathlib.Path(os.environ.get("REACHTAB_MAKE_REACHES", BUILD / "bench" / "make_reaches"))
 EXAMPLES = ROOT / "examples"
 
@@ -37,3 +39,27 @@ EXAMPLE_LINE = reach_line(1, "1.5", "820.0", "790.0", "20.0", "40.0", "3.0", "0.
 @pytest.fixture
 def example_reaches():
     return EXAMPLES / "reaches.txt"
+
+
+FULL_DISK = """
+import resource, signal, sys
+import reachtab
+signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+function, target, reach_file, limit = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+r = reachtab.read_reaches(reach_file)
+resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+try:
+    getattr(reachtab, function)(target, r)
+except OSError as e:
+    print(e.errno, e.filename)
+"""
+
+
+def write_on_a_full_disk(function, target, reach_file, limit):
+    """Calls reachtab.FUNCTION(target, reaches of reach_file) in a new
+    interpreter whose files may grow to `limit` bytes, so that a write fails
+    half way as on a full disk; the errno and file name of the OSError it
+    raised, as text."""
+    done = subprocess.run([sys.executable, "-c", FULL_DISK, function, os.fspath(target), os.fspath(reach_file),
+                           str(limit)], capture_output=True, text=True, check=True)
+    return done.stdout.split()

@@ -13,7 +13,7 @@ import numpy as np
 import pytest
 
 import reachtab
-from conftest import EXAMPLE_LINE, MAKE_REACHES, REACHTAB_CHECK, reach_line, run_reachtab
+from conftest import EXAMPLE_LINE, MAKE_REACHES, REACHTAB_CHECK, reach_line, run_reachtab, write_on_a_full_disk
 
 try:
     import pandas as pd
@@ -171,26 +171,11 @@ def test_a_table_file_that_cannot_be_written_raises_and_leaves_nothing(tmp_path,
     assert [p.name for p in (tmp_path / "a-folder").iterdir()] == ["inside"]
 
 
-FULL_DISK = textwrap.dedent("""
-    import resource, signal, sys
-    import reachtab
-    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-    r = reachtab.read_reaches(sys.argv[1])
-    resource.setrlimit(resource.RLIMIT_FSIZE, (3000, 3000))
-    try:
-        reachtab.write_tables(sys.argv[2], r)
-    except OSError as e:
-        print(e.errno, e.filename)
-""")
-
-
 def test_a_write_that_fails_half_way_leaves_the_old_file(tmp_path, example_reaches):
     # A file size limit fails the write after two blocks, as a full disk does.
     old = tmp_path / "tables.txt"
     old.write_text("the old tables\n")
-    done = subprocess.run([sys.executable, "-c", FULL_DISK, str(example_reaches), str(old)],
-                          capture_output=True, text=True, check=True)
-    assert done.stdout.split() == [str(errno.EFBIG), str(old)]
+    assert write_on_a_full_disk("write_tables", old, example_reaches, 3000) == [str(errno.EFBIG), str(old)]
     assert old.read_text() == "the old tables\n"
     assert [p.name for p in tmp_path.iterdir()] == ["tables.txt"]
 

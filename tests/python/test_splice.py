@@ -15,7 +15,7 @@ import numpy as np
 import pytest
 
 import reachtab
-from conftest import EXAMPLES, MAKE_REACHES, REACHTAB_SPLICE, reach_line
+from conftest import EXAMPLES, MAKE_REACHES, REACHTAB_SPLICE, reach_line, write_on_a_full_disk
 
 LAKE_BLOCK = (
     "  FTABLE    900\n"
@@ -226,26 +226,12 @@ def test_files_that_cannot_be_read_or_written_raise_os_errors(tmp_path):
     assert files(tmp_path) == ["model.inp"]
 
 
-FULL_DISK = textwrap.dedent("""
-    import resource, signal, sys
-    import reachtab
-    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-    r = reachtab.read_reaches(sys.argv[2])
-    resource.setrlimit(resource.RLIMIT_FSIZE, (int(sys.argv[3]), int(sys.argv[3])))
-    try:
-        reachtab.splice(sys.argv[1], r)
-    except OSError as e:
-        print(e.errno, e.filename)
-""")
-
-
 def test_a_write_that_fails_half_way_leaves_the_model_input(tmp_path):
     # A file-size limit fails the new file's write, as a full disk does.
     text = model_input()
     (tmp_path / "model.inp").write_text(text)
-    done = subprocess.run([sys.executable, "-c", FULL_DISK, str(tmp_path / "model.inp"), str(EXAMPLES / "reaches.txt"),
-                           str(len(text) + 100)], capture_output=True, text=True, check=True)
-    assert done.stdout.split() == [str(errno.EFBIG), str(tmp_path / "model.inp")]
+    assert write_on_a_full_disk("splice", tmp_path / "model.inp", EXAMPLES / "reaches.txt", len(text) + 100) == [
+        str(errno.EFBIG), str(tmp_path / "model.inp")]
     assert (tmp_path / "model.inp").read_text() == text
     assert files(tmp_path) == ["model.inp"]
 
