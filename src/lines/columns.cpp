@@ -1,5 +1,7 @@
 #include "lines/columns.hpp"
 
+#include "runtime/fields.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -153,8 +155,9 @@ bool read_number(std::string_view text, bool decimal_comma, double& value, std::
         if (negative) value = -value;
         return true;
     }
-    //    Else from_chars on a copy in the form it reads: no "+" in front,
-    //    "." as the decimal mark, "e" for the exponent.
+    //    Else the reader's own decimal conversion on a copy in the form it
+    //    reads: no "+" in front, "." as the decimal mark, "e" for the
+    //    exponent.
     char buf[64];
     if (t.size() >= sizeof buf) {
         why = "is not a number";
@@ -163,12 +166,12 @@ bool read_number(std::string_view text, bool decimal_comma, double& value, std::
     std::size_t n = 0;
     for (std::size_t j = t[0] == '+' ? 1 : 0; j < t.size(); ++j)
         buf[n++] = t[j] == mark ? '.' : t[j] == 'E' ? 'e' : t[j];
-    const auto r = std::from_chars(buf, buf + n, value);
-    if (r.ec == std::errc::result_out_of_range) {
-        why = "is beyond the range of a number";
-        return false;
+    switch (rt::decimal_to_double(buf, n, value)) {
+        case rt::Decimal::OK: return true;
+        case rt::Decimal::OUT_OF_RANGE: why = "is beyond the range of a number"; return false;
+        case rt::Decimal::NOT_A_NUMBER: break;
     }
-    return r.ec == std::errc() && r.ptr == buf + n;
+    return false;
 }
 
 bool to_field_value(double number, const Unit& unit, float& value) {

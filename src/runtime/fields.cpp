@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cerrno>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
@@ -177,25 +178,33 @@ int detail::convert_real_field_plain(std::string_view field, float& value, std::
     //    beyond the range of a double go through strtod, which gives the
     //    infinity or the subnormal that is nearest.
     double d = 0;
+    if (decimal_to_double(text, n, d) == Decimal::NOT_A_NUMBER) return reject(bad_at, 0);
+    value = static_cast<float>(d);
+    return 0;
+}
+
+Decimal decimal_to_double(char* text, std::size_t n, double& value) {
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-    auto [end, ec] = std::from_chars(text, text + n, d);
+    auto [end, ec] = std::from_chars(text, text + n, value);
     if (ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone; strtod gives the nearest.
         text[n] = '\0';
-        d = std::strtod(text, nullptr);
-    } else if (ec != std::errc() || end != text + n) {
-        return reject(bad_at, 0);
+        value = std::strtod(text, nullptr);
+        return Decimal::OUT_OF_RANGE;
     }
+    if (ec != std::errc() || end != text + n) return Decimal::NOT_A_NUMBER;
+    return Decimal::OK;
 #else
     // A standard library without the floating-point from_chars (such as
     // Debian 12's libc++): strtod alone, which rounds to nearest as well.
-    // The program never leaves the "C" locale, so the point is a point.
+    // The tools never leave the "C" locale, so the point is a point.
     text[n] = '\0';
     char* end = nullptr;
-    d = std::strtod(text, &end);
-    if (end != text + n) return reject(bad_at, 0);
+    errno = 0;
+    value = std::strtod(text, &end);
+    if (end != text + n) return Decimal::NOT_A_NUMBER;
+    return errno == ERANGE ? Decimal::OUT_OF_RANGE : Decimal::OK;
 #endif
-    value = static_cast<float>(d);
-    return 0;
 }
 
 }  // namespace reachtab::rt

@@ -26,6 +26,14 @@ int convert_int_field(std::string_view field, std::int32_t& value, std::size_t* 
 // small for a float.
 int convert_real_field(std::string_view field, float& value, std::size_t* bad_at = nullptr);
 
+// Decimal text, as digits with at most one point and an optional exponent
+// ("e", a sign, digits) and no sign in front other than "-", to the nearest
+// double, rounding to nearest. OUT_OF_RANGE: beyond the range of a double,
+// with `value` the nearest one there is (an infinity, a subnormal or 0).
+// text[n] must be writable: it may be set to '\0'.
+enum class Decimal : std::uint8_t { OK, OUT_OF_RANGE, NOT_A_NUMBER };
+Decimal decimal_to_double(char* text, std::size_t n, double& value);
+
 namespace detail {
 // The general conversion of Fw.0 alone, without the fast path for plain
 // decimals that convert_real_field takes first; the tests and the fuzz
