@@ -87,15 +87,15 @@ int main(int argc, char** argv) {
 
     for (std::int64_t i = 0; i < count && ok; ++i) {
         const std::int64_t rch = i % MAX_RCH + 1;
-        const std::int64_t length = draw(rng, 10, 2000);                // hundredths of a mile
-        const std::int64_t eldn = draw(rng, 100, 29999);                // tenths of a foot
+        const std::int64_t length = draw(rng, 10, 2000);  // hundredths of a mile
+        const std::int64_t eldn = draw(rng, 100, 29999);  // tenths of a foot
         const std::int64_t most_fall = std::min<std::int64_t>(30000 - eldn, length * 5);
         const std::int64_t elup = eldn + draw(rng, 1, std::max<std::int64_t>(1, most_fall));
-        const std::int64_t w1 = draw(rng, 10, 2000);                    // tenths of a foot
+        const std::int64_t w1 = draw(rng, 10, 2000);  // tenths of a foot
         const std::int64_t w2 = w1 + draw(rng, 0, 2000);
-        const std::int64_t bkfh = draw(rng, 50, 2000);                  // hundredths of a foot
-        const std::int64_t sfp = draw(rng, 10, 500);                    // thousandths
-        const std::int64_t nch = draw(rng, 50, 200);                    // hundredths
+        const std::int64_t bkfh = draw(rng, 50, 2000);  // hundredths of a foot
+        const std::int64_t sfp = draw(rng, 10, 500);    // thousandths
+        const std::int64_t nch = draw(rng, 50, 200);    // hundredths
         const std::int64_t nfp = draw(rng, 50, 200);
 
         char* const start = buffer.data() + used;

@@ -40,8 +40,8 @@ int convert_line(std::string_view line, ReachRecord& reach) {
         const std::size_t comma = field.find(',');
         pos += comma == std::string_view::npos ? width : comma + 1;
         field = field.substr(0, comma);
-        const int status = k == 0 ? reachtab::rt::convert_int_field(field, reach.RCH)
-                                  : convert(field, *reals[k - 1], nullptr);
+        const int status =
+            k == 0 ? reachtab::rt::convert_int_field(field, reach.RCH) : convert(field, *reals[k - 1], nullptr);
         if (status != 0) return status;
     }
     return 0;
@@ -98,20 +98,17 @@ void int_field(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void read_line_fast(benchmark::State& state) {
-    read_lines(state, convert_line<reachtab::rt::convert_real_field>);
-}
+void read_line_fast(benchmark::State& state) { read_lines(state, convert_line<reachtab::rt::convert_real_field>); }
 void read_line_plain(benchmark::State& state) {
     read_lines(state, convert_line<reachtab::rt::detail::convert_real_field_plain>);
 }
 void read_field_fast(benchmark::State& state) { read_field<reachtab::rt::convert_real_field>(state); }
-void read_field_plain(benchmark::State& state) {
-    read_field<reachtab::rt::detail::convert_real_field_plain>(state);
-}
+void read_field_plain(benchmark::State& state) { read_field<reachtab::rt::detail::convert_real_field_plain>(state); }
 
 // The program's own road: the line through the reading format.
 void BM_Stage_ReachLine(benchmark::State& state) {
-    read_lines(state, [](std::string_view line, ReachRecord& reach) { return reachtab::convert_reach_line(line, reach); });
+    read_lines(state,
+               [](std::string_view line, ReachRecord& reach) { return reachtab::convert_reach_line(line, reach); });
 }
 
 }  // namespace

@@ -187,10 +187,10 @@ void interpreted_block_echo(benchmark::State& state) {
     for (auto _ : state) {
         const ReachRecord& x = all[i].record;
         const ReachTable& t = all[i].table;
-        support::write_interpreted(ECHO_UNIT, ECHO,
-                                   {int_value(x.RCH), real_value(x.LENGTH), real_value(x.ELUP),
-                                    real_value(x.ELDN), real_value(x.W1), real_value(x.W2), real_value(x.BKFH),
-                                    real_value(x.SFP), real_value(x.NCH), real_value(x.NFP)});
+        support::write_interpreted(
+            ECHO_UNIT, ECHO,
+            {int_value(x.RCH), real_value(x.LENGTH), real_value(x.ELUP), real_value(x.ELDN), real_value(x.W1),
+             real_value(x.W2), real_value(x.BKFH), real_value(x.SFP), real_value(x.NCH), real_value(x.NFP)});
         support::write_interpreted(TABLE_UNIT, OPENING, {int_value(t.RCH)});
         support::write_interpreted(TABLE_UNIT, COUNTS_CAPTION, {});
         support::write_interpreted(TABLE_UNIT, COUNTS, {int_value(NROWS)});

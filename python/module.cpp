@@ -12,8 +12,8 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -36,11 +36,11 @@
 #include "check/line_check.hpp"
 #include "columns.hpp"
 #include "common/finding_line.hpp"
+#include "common/new_file.hpp"
 #include "common/types.hpp"
 #include "companions.hpp"
 #include "driver/run.hpp"
 #include "hydraulics/hydraulics.hpp"
-#include "common/new_file.hpp"
 #include "reach/reach_reader.hpp"
 #include "reach_lines.hpp"
 #include "runtime/units.hpp"

@@ -38,8 +38,8 @@ private:
 // The line reachtab stops at with its error report.
 struct BadLine {
     long line = 0;
-    int column = 0;     // of the character that does not convert, from 1
-    std::string field;  // RCH ... NFP
+    int column = 0;       // of the character that does not convert, from 1
+    std::string field;    // RCH ... NFP
     std::string message;  // FILE:LINE:COLUMN: error: ... [bad-character]
 };
 

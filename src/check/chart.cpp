@@ -180,8 +180,7 @@ void panel(std::string& s, int index, const Curve& c, const ReachRecord& reach, 
                        py(std::clamp(value[i], ya.lo, ya.hi)));
         pen_down = true;
     }
-    if (!path.empty())
-        s += format("<path class=\"curve\" stroke=\"%s\" d=\"%s\"/>\n", c.colour, path.c_str());
+    if (!path.empty()) s += format("<path class=\"curve\" stroke=\"%s\" d=\"%s\"/>\n", c.colour, path.c_str());
     for (std::size_t i = 0; i < depth.size(); ++i) {
         const std::string title = "<title>" + label[i] + "</title>";
         if (drawable(i) && flaw[i] == 0) {
@@ -211,10 +210,10 @@ std::string rating_chart(const ReachRecord& reach, const ReachTable& table, cons
     // The depths run from a twelfth of the bank-full height to four times
     // it, a factor of 48: this axis is always linear.
     const Axis depth_axis = value_axis(depths);
-    std::string s = format("<svg class=\"rating\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %.0f %.0f\" "
-                           "width=\"%.0f\" height=\"%.0f\" role=\"img\">\n",
-                           PANELS * PANEL_W + (PANELS - 1) * GAP, PANEL_H, PANELS * PANEL_W + (PANELS - 1) * GAP,
-                           PANEL_H);
+    std::string s = format(
+        "<svg class=\"rating\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %.0f %.0f\" "
+        "width=\"%.0f\" height=\"%.0f\" role=\"img\">\n",
+        PANELS * PANEL_W + (PANELS - 1) * GAP, PANEL_H, PANELS * PANEL_W + (PANELS - 1) * GAP, PANEL_H);
     for (int k = 0; k < PANELS; ++k) panel(s, k, CURVES[k], reach, table, flaws, depth_axis);
     s += "</svg>\n";
     return s;

@@ -50,8 +50,8 @@ int check_reach_file(Check& c) {
         const long before = findings(c.d);
         const LineContext at{c.sum.reach_file, number, !any_reach && !stopped, !stopped, &scan};
         ReachRecord reach;
-        const LineKind kind = check_line(at, std::string_view(line, static_cast<std::size_t>(length)), c.numbers,
-                                         c.d, reach, c.options.limits);
+        const LineKind kind = check_line(at, std::string_view(line, static_cast<std::size_t>(length)), c.numbers, c.d,
+                                         reach, c.options.limits);
         if (kind == LineKind::BLANK) continue;
         // Where reachtab stops, by its own rule; once it has stopped, no
         // later line can be where it stops.

@@ -23,7 +23,7 @@ struct Check {
     Summary sum;
     ReachNumbers numbers;
     Charts charts;
-    TableFile* table_file = nullptr;  // none: no table file compared
+    TableFile* table_file = nullptr;    // none: no table file compared
     ModelInput* model_input = nullptr;  // instead of a table file: a model input's section
     Progress progress;
 };

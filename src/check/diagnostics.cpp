@@ -23,8 +23,7 @@ void record(Diagnostics& d, Kind kind, const Place& at, const std::string& messa
         std::fputc('\n', d.out);
         ++d.shown[i];
     }
-    if (d.count[i] < d.keep_per_kind)
-        d.kept.push_back({.kind = kind, .where = at.where, .message = message});
+    if (d.count[i] < d.keep_per_kind) d.kept.push_back({.kind = kind, .where = at.where, .message = message});
     ++d.count[i];
 }
 

@@ -58,9 +58,10 @@ std::string parse_limit(std::string_view text, Limits& limits) {
     Range r;
     if (colon == std::string_view::npos || !bound(range.substr(0, colon), NO_LOW, r.low) ||
         !bound(range.substr(colon + 1), NO_HIGH, r.high))
-        return format("--limit %s needs LOW:HIGH, two numbers of which either may be left out, not '%.*s'",
-                      found->name, static_cast<int>(range.size()), range.data());
-    if (r.low > r.high) return format("--limit %s: the low end %g is above the high end %g", found->name, r.low, r.high);
+        return format("--limit %s needs LOW:HIGH, two numbers of which either may be left out, not '%.*s'", found->name,
+                      static_cast<int>(range.size()), range.data());
+    if (r.low > r.high)
+        return format("--limit %s: the low end %g is above the high end %g", found->name, r.low, r.high);
     limits.range[static_cast<int>(found->what)] = r;
     return {};
 }

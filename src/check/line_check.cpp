@@ -44,8 +44,7 @@ std::string_view field_text(std::string_view text, const rt::RecordSpans& spans,
     return text.substr(s.begin, std::min<std::size_t>(s.end, text.size()) - s.begin);
 }
 
-void check_bad_character(const LineContext& at, std::string_view text, const rt::RecordSpans& spans,
-                         Diagnostics& d) {
+void check_bad_character(const LineContext& at, std::string_view text, const rt::RecordSpans& spans, Diagnostics& d) {
     const int k = spans.failed;
     note(d, Kind::BAD_CHARACTER, place(at, static_cast<int>(spans.bad_at) + 1, nullptr), [&] {
         const char c = spans.bad_at < text.size() ? text[spans.bad_at] : ' ';
@@ -82,13 +81,14 @@ void check_run_together(const LineContext& at, std::string_view text, const rt::
     }
     if (first < 0) return;
     note(d, Kind::RUN_TOGETHER, place(at, field_column(spans, first + 1), reach), [&] {
-        std::string m = format("%s fills all its columns and %s goes on without a blank: a value one column "
-                               "too wide? (they read %s and %s)",
-                               field_name(spans, first).c_str(), field_name(spans, first + 1).c_str(),
-                               quoted(field_text(text, spans, first)).c_str(),
-                               quoted(field_text(text, spans, first + 1)).c_str());
-        if (more > 0) m += format("; %d more field%s after %s run%s together too", more, more == 1 ? "" : "s",
-                                  REACH_FIELD_NAMES[first + 1], more == 1 ? "s" : "");
+        std::string m = format(
+            "%s fills all its columns and %s goes on without a blank: a value one column "
+            "too wide? (they read %s and %s)",
+            field_name(spans, first).c_str(), field_name(spans, first + 1).c_str(),
+            quoted(field_text(text, spans, first)).c_str(), quoted(field_text(text, spans, first + 1)).c_str());
+        if (more > 0)
+            m += format("; %d more field%s after %s run%s together too", more, more == 1 ? "" : "s",
+                        REACH_FIELD_NAMES[first + 1], more == 1 ? "s" : "");
         return m;
     });
 }
@@ -132,8 +132,8 @@ bool takes_tail_of_previous(std::string_view text, const rt::RecordSpans& spans,
 // The last field's number goes on past column 77, where it is ignored.
 bool continues_past_columns(std::string_view text, const rt::RecordSpans& spans) {
     const rt::FieldSpan& s = spans.fields[NFP];
-    return !s.comma && s.end == REACH_COLUMNS && text.size() > REACH_COLUMNS &&
-           number_char(text[REACH_COLUMNS - 1]) && number_char(text[REACH_COLUMNS]);
+    return !s.comma && s.end == REACH_COLUMNS && text.size() > REACH_COLUMNS && number_char(text[REACH_COLUMNS - 1]) &&
+           number_char(text[REACH_COLUMNS]);
 }
 
 // The shortest text that gives the single-precision value back, as %g
@@ -156,8 +156,8 @@ std::string field_value(const ReachRecord& r, int k) {
 // finding per line, at the field where the shift starts, with what each
 // field from there on reads as. A pair already told as run together is not
 // told again.
-void check_shifted(const LineContext& at, std::string_view text, const rt::RecordSpans& spans,
-                   const ReachRecord& reach, Diagnostics& d) {
+void check_shifted(const LineContext& at, std::string_view text, const rt::RecordSpans& spans, const ReachRecord& reach,
+                   Diagnostics& d) {
     int first = -1, last = -1, count = 0;
     for (int k = RCH; k <= NFP; ++k) {
         if (!holds_two_numbers(field_text(text, spans, k))) continue;
@@ -194,7 +194,8 @@ void check_shifted(const LineContext& at, std::string_view text, const rt::Recor
             return field_name(spans, NFP) + " holds " + quoted(head) + " and its number goes on past column 77 with " +
                    ignored + ", which is ignored: it reads as " + field_value(reach, NFP) +
                    "; a value shifted right by a blank too many?";
-        std::string m = std::string("from ") + REACH_FIELD_NAMES[start] + " on, the fields hold the tail of one value "
+        std::string m = std::string("from ") + REACH_FIELD_NAMES[start] +
+                        " on, the fields hold the tail of one value "
                         "and the head of the next: a blank too many or a character missing in or before " +
                         field_name(spans, start) + "? They read as " + reads;
         if (past) m += ", and " + ignored + " past column 77 is ignored";
@@ -225,9 +226,10 @@ void check_exponent_only(const LineContext& at, std::string_view text, const rt:
         const std::size_t first = exponent_only_at(field);
         if (first == std::string_view::npos) continue;
         note(d, Kind::EXPONENT_ONLY, place(at, field_column(spans, k) + static_cast<int>(first), &reach), [&] {
-            return format("%s holds %s, an exponent with no digit in front of it: it reads as 0; were digits "
-                          "left out?",
-                          field_name(spans, k).c_str(), quoted(field.substr(first)).c_str());
+            return format(
+                "%s holds %s, an exponent with no digit in front of it: it reads as 0; were digits "
+                "left out?",
+                field_name(spans, k).c_str(), quoted(field.substr(first)).c_str());
         });
     }
 }
@@ -266,9 +268,9 @@ void check_reach_number(const LineContext& at, const ReachRecord& r, const rt::R
             });
         } else {
             note(d, Kind::REACH_NUMBER, p, [&] {
-                return format("RCH is %d: a reach number of 0 or less names no reach%s", r.RCH,
-                              at.read_by_program ? ", yet reachtab writes its block"
-                                                 : " (reachtab stops before this line)");
+                return format(
+                    "RCH is %d: a reach number of 0 or less names no reach%s", r.RCH,
+                    at.read_by_program ? ", yet reachtab writes its block" : " (reachtab stops before this line)");
             });
         }
         return;
@@ -309,16 +311,18 @@ void check_values(const LineContext& at, const ReachRecord& r, const rt::RecordS
     // gives the table of the reach run the other way, without a sign of it.
     if (r.ELDN > r.ELUP)
         note(d, Kind::RISING_BED, at_field(ELDN), [&] {
-            return format("ELDN (%s ft) is above ELUP (%s ft): the bed rises downstream, but the slope is taken "
-                          "from the difference's size, so the table is that of the reversed reach; ELUP and ELDN "
-                          "swapped?",
-                          shortest(r.ELDN).c_str(), shortest(r.ELUP).c_str());
+            return format(
+                "ELDN (%s ft) is above ELUP (%s ft): the bed rises downstream, but the slope is taken "
+                "from the difference's size, so the table is that of the reversed reach; ELUP and ELDN "
+                "swapped?",
+                shortest(r.ELDN).c_str(), shortest(r.ELUP).c_str());
         });
     if (!(r.BKFH > 0))
         note(d, Kind::BANK_FULL_HEIGHT, at_field(BKFH), [&] {
-            return format("%s is %g ft: without a positive bank-full height the table's depths and widths "
-                          "break down",
-                          name(BKFH).c_str(), r.BKFH);
+            return format(
+                "%s is %g ft: without a positive bank-full height the table's depths and widths "
+                "break down",
+                name(BKFH).c_str(), r.BKFH);
         });
     if (!(r.SFP > 0))
         note(d, Kind::FLOODPLAIN_SLOPE, at_field(SFP), [&] {
@@ -328,9 +332,10 @@ void check_values(const LineContext& at, const ReachRecord& r, const rt::RecordS
     for (int k : {NCH, NFP})
         if (!((k == NCH ? r.NCH : r.NFP) > 0))
             note(d, Kind::MULTIPLIER, at_field(k), [&] {
-                return format("%s is %g: a roughness multiplier must be positive, or the discharge is "
-                              "infinite or negative",
-                              name(k).c_str(), k == NCH ? r.NCH : r.NFP);
+                return format(
+                    "%s is %g: a roughness multiplier must be positive, or the discharge is "
+                    "infinite or negative",
+                    name(k).c_str(), k == NCH ? r.NCH : r.NFP);
             });
     for (int k : {W1, W2})
         if ((k == W1 ? r.W1 : r.W2) < 0)
@@ -339,9 +344,10 @@ void check_values(const LineContext& at, const ReachRecord& r, const rt::RecordS
             });
     if (r.W2 < r.W1)
         note(d, Kind::NARROWING_CHANNEL, at_field(W2), [&] {
-            return format("W2 (%g ft) is below W1 (%g ft): the channel narrows upward, so its surface area "
-                          "shrinks with depth",
-                          r.W2, r.W1);
+            return format(
+                "W2 (%g ft) is below W1 (%g ft): the channel narrows upward, so its surface area "
+                "shrinks with depth",
+                r.W2, r.W1);
         });
 }
 
@@ -362,12 +368,11 @@ void check_limits(const LineContext& at, const ReachRecord& r, const rt::RecordS
         const int k = l.field;
         note(d, Kind::IMPLAUSIBLE_VALUE, place(at, field_column(spans, k), &r), [&] {
             const std::string unit = *l.unit != '\0' ? std::string(" ") + l.unit : std::string();
-            std::string m =
-                l.what == Limited::FALL
-                    ? format("the bed falls %.4g ft per mi (ELUP %s ft, ELDN %s ft, LENGTH %s mi)", v,
-                             shortest(r.ELUP).c_str(), shortest(r.ELDN).c_str(), shortest(r.LENGTH).c_str())
-                    : format("%s is %s%s", field_name(spans, k).c_str(), shortest(static_cast<float>(v)).c_str(),
-                             unit.c_str());
+            std::string m = l.what == Limited::FALL
+                                ? format("the bed falls %.4g ft per mi (ELUP %s ft, ELDN %s ft, LENGTH %s mi)", v,
+                                         shortest(r.ELUP).c_str(), shortest(r.ELDN).c_str(), shortest(r.LENGTH).c_str())
+                                : format("%s is %s%s", field_name(spans, k).c_str(),
+                                         shortest(static_cast<float>(v)).c_str(), unit.c_str());
             const char* cause = below ? l.below : l.above;
             m += format(", %s the plausible range (%s)%s%s", below ? "below" : "above",
                         describe_range(l.what, range).c_str(), *cause != '\0' ? ": " : "", cause);

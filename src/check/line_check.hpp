@@ -25,7 +25,7 @@ enum class LineKind : std::uint8_t { BLANK, BAD, REACH };
 struct LineContext {
     std::string_view file;
     long line = 0;
-    bool first_reach = false;  // no line before it converted
+    bool first_reach = false;      // no line before it converted
     bool read_by_program = false;  // the program has not stopped before it
     // When `text` holds only the head of a longer line: the whole line as
     // read, scanned for text from column 78 on. None: `text` is the line.

@@ -12,12 +12,12 @@
 #include <string_view>
 
 #include "check/check_files.hpp"
-#include "common/new_file.hpp"
 #include "check/diagnostics.hpp"
 #include "check/options.hpp"
 #include "check/progress.hpp"
 #include "check/report.hpp"
 #include "check/table_file.hpp"
+#include "common/new_file.hpp"
 #include "runtime/units.hpp"
 
 namespace reachtab::check {
@@ -56,7 +56,8 @@ void print_summary(const Check& c) {
     if (c.table_file != nullptr) {
         const TableFile& t = *c.table_file;
         bool same = true;
-        for (Kind k : {Kind::TABLE_DIFFERS, Kind::TABLE_MISSING_BLOCKS, Kind::TABLE_EXTRA_BLOCKS, Kind::TABLE_CUT_BLOCK})
+        for (Kind k :
+             {Kind::TABLE_DIFFERS, Kind::TABLE_MISSING_BLOCKS, Kind::TABLE_EXTRA_BLOCKS, Kind::TABLE_CUT_BLOCK})
             same = same && d.count[index(k)] == 0;
         std::fprintf(stderr, "%s: %s what reachtab writes for %s (%ld block%s)\n", t.name.c_str(),
                      same ? "exactly" : "not", c.sum.reach_file.c_str(), t.blocks, t.blocks == 1 ? "" : "s");
@@ -74,7 +75,8 @@ int run(int argc, char** argv) {
     const Options& o = c.options;
     c.d.quiet = o.quiet;
     c.d.max_per_kind = o.max_per_kind;
-    if (!o.report.empty()) c.d.keep_per_kind = o.max_per_kind >= 0 ? std::min(o.max_per_kind, REPORT_KEEP) : REPORT_KEEP;
+    if (!o.report.empty())
+        c.d.keep_per_kind = o.max_per_kind >= 0 ? std::min(o.max_per_kind, REPORT_KEEP) : REPORT_KEEP;
     c.sum.reach_file = o.reach_file;
     c.sum.table_file = o.table_file;
     c.charts.limit = o.charts;

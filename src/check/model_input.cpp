@@ -56,9 +56,10 @@ int open_model_input(ModelInput& m, const std::string& name, bool& is_model_inpu
         if (why.kind == splice::NO_SECTION) return 0;
         // Damaged: found and named, as reachtab-splice refuses it.
         m.damaged = true;
-        note(d, Kind::SECTION_DAMAGED, {.file = name, .where = {.in_table_file = true, .line = why.line, .column = why.column}}, [&] {
-            return why.message + " (" + splice::KINDS[why.kind].name + "): the section's blocks are not compared";
-        });
+        note(d, Kind::SECTION_DAMAGED,
+             {.file = name, .where = {.in_table_file = true, .line = why.line, .column = why.column}}, [&] {
+                 return why.message + " (" + splice::KINDS[why.kind].name + "): the section's blocks are not compared";
+             });
     } else {
         m.order = splice::by_number(m.section);
         m.has_reach.assign(m.section.blocks.size(), false);
@@ -78,11 +79,13 @@ void compare_section_block(ModelInput& m, const ReachTable& table, Diagnostics& 
         ++m.missing;
         // Named where reachtab-splice would put it in.
         const auto next = std::upper_bound(m.high.begin(), m.high.end(), table.RCH);
-        const long line = next == m.high.end() ? s.close_line : s.blocks[static_cast<std::size_t>(next - m.high.begin())].lead_line;
+        const long line =
+            next == m.high.end() ? s.close_line : s.blocks[static_cast<std::size_t>(next - m.high.begin())].lead_line;
         note(d, Kind::SECTION_MISSING_BLOCK, at(m, line, 1, table.RCH), [&] {
-            return format("the FTABLES section (lines %ld-%ld) has no block %d for reach %d; reachtab-splice puts it "
-                          "in here",
-                          s.open_line, s.close_line, table.RCH, table.RCH);
+            return format(
+                "the FTABLES section (lines %ld-%ld) has no block %d for reach %d; reachtab-splice puts it "
+                "in here",
+                s.open_line, s.close_line, table.RCH, table.RCH);
         });
         return;
     }
@@ -92,7 +95,8 @@ void compare_section_block(ModelInput& m, const ReachTable& table, Diagnostics& 
     m.bytes.resize(block->end - block->start);
     std::size_t got = 0;
     while (got < m.bytes.size()) {
-        const ssize_t n = ::pread(m.fd, m.bytes.data() + got, m.bytes.size() - got, static_cast<off_t>(block->start + got));
+        const ssize_t n =
+            ::pread(m.fd, m.bytes.data() + got, m.bytes.size() - got, static_cast<off_t>(block->start + got));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
@@ -113,27 +117,30 @@ void compare_section_block(ModelInput& m, const ReachTable& table, Diagnostics& 
         ++m.differ;
         if (!has_line) {
             note(d, Kind::SECTION_DIFFERS, at(m, block->end_line, 1, table.RCH), [&] {
-                return format("block %d of the FTABLES section differs from what reachtab writes for reach %d: it "
-                              "ends after %d lines, reachtab's has %d",
-                              table.RCH, table.RCH, k, COMPARED_LINES);
+                return format(
+                    "block %d of the FTABLES section differs from what reachtab writes for reach %d: it "
+                    "ends after %d lines, reachtab's has %d",
+                    table.RCH, table.RCH, k, COMPARED_LINES);
             });
             return;
         }
         std::size_t col = 0;
         while (col < h.size() && col < w.size() && h[col] == w[col]) ++col;
         note(d, Kind::SECTION_DIFFERS, at(m, line, static_cast<int>(col) + 1, table.RCH), [&] {
-            return format("block %d of the FTABLES section differs from what reachtab writes for reach %d, in line "
-                          "%d of the block: expected %s, found %s",
-                          table.RCH, table.RCH, k + 1, quoted(w).c_str(), quoted(h).c_str());
+            return format(
+                "block %d of the FTABLES section differs from what reachtab writes for reach %d, in line "
+                "%d of the block: expected %s, found %s",
+                table.RCH, table.RCH, k + 1, quoted(w).c_str(), quoted(h).c_str());
         });
         return;
     }
     if (!have.empty()) {
         ++m.differ;
         note(d, Kind::SECTION_DIFFERS, at(m, block->line + COMPARED_LINES, 1, table.RCH), [&] {
-            return format("block %d of the FTABLES section differs from what reachtab writes for reach %d: it goes "
-                          "on after reachtab's %d lines",
-                          table.RCH, table.RCH, COMPARED_LINES);
+            return format(
+                "block %d of the FTABLES section differs from what reachtab writes for reach %d: it goes "
+                "on after reachtab's %d lines",
+                table.RCH, table.RCH, COMPARED_LINES);
         });
         return;
     }
@@ -152,11 +159,10 @@ void print_model_input_summary(const ModelInput& m, const std::string& reach_fil
         std::fprintf(stderr, "%s: FTABLES section (lines %ld-%ld): reachtab writes no block for %s", m.name.c_str(),
                      s.open_line, s.close_line, reach_file.c_str());
     else
-        std::fprintf(stderr,
-                     "%s: FTABLES section (lines %ld-%ld) %s for %s: %ld block%s up to date, %ld differ%s, %ld missing",
-                     m.name.c_str(), s.open_line, s.close_line, same ? "up to date" : "not up to date",
-                     reach_file.c_str(), m.up_to_date, m.up_to_date == 1 ? "" : "s", m.differ,
-                     m.differ == 1 ? "s" : "", m.missing);
+        std::fprintf(
+            stderr, "%s: FTABLES section (lines %ld-%ld) %s for %s: %ld block%s up to date, %ld differ%s, %ld missing",
+            m.name.c_str(), s.open_line, s.close_line, same ? "up to date" : "not up to date", reach_file.c_str(),
+            m.up_to_date, m.up_to_date == 1 ? "" : "s", m.differ, m.differ == 1 ? "s" : "", m.missing);
     std::vector<std::int32_t> others;
     for (std::size_t i = 0; i < s.blocks.size(); ++i)
         if (!m.has_reach[i]) others.push_back(s.blocks[i].number);

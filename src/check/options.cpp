@@ -75,11 +75,15 @@ Parsed usage_error(const char* fmt, const char* what) {
 Parsed parse_options(int argc, char** argv, Options& o) {
     enum { REACH = 256, CHARTS, LIMIT };
     static const option LONG[] = {
-        {"quiet", no_argument, nullptr, 'q'},        {"max", required_argument, nullptr, 'm'},
-        {"report", required_argument, nullptr, 'r'}, {"reach", required_argument, nullptr, REACH},
-        {"charts", required_argument, nullptr, CHARTS}, {"limit", required_argument, nullptr, LIMIT},
+        {"quiet", no_argument, nullptr, 'q'},
+        {"max", required_argument, nullptr, 'm'},
+        {"report", required_argument, nullptr, 'r'},
+        {"reach", required_argument, nullptr, REACH},
+        {"charts", required_argument, nullptr, CHARTS},
+        {"limit", required_argument, nullptr, LIMIT},
         {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'V'},      {nullptr, 0, nullptr, 0},
+        {"version", no_argument, nullptr, 'V'},
+        {nullptr, 0, nullptr, 0},
     };
     opterr = 0;
     optind = 1;

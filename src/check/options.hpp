@@ -13,8 +13,8 @@ struct Options {
     std::string reach_file;
     std::string table_file;  // empty: no table file to check
     bool quiet = false;
-    long max_per_kind = -1;  // -1: every line
-    std::string report;      // empty: no report
+    long max_per_kind = -1;             // -1: every line
+    std::string report;                 // empty: no report
     std::vector<std::int32_t> charted;  // reaches charted whatever their findings
     long charts = 200;
     Limits limits = DEFAULT_LIMITS;  // plausible values, as --limit sets them

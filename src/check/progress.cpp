@@ -34,8 +34,8 @@ Progress start_progress(bool findings_printed) {
 }
 
 std::string progress_text(long lines, std::uint64_t bytes, std::uint64_t line_so_far, double seconds) {
-    std::string s = format("%ld line%s, %s read, %.0f s", lines, lines == 1 ? "" : "s", size_text(bytes).c_str(),
-                           seconds);
+    std::string s =
+        format("%ld line%s, %s read, %.0f s", lines, lines == 1 ? "" : "s", size_text(bytes).c_str(), seconds);
     if (line_so_far >= LONG_LINE)
         s += format("; line %ld is %s long so far", lines + 1, size_text(line_so_far).c_str());
     return s;

@@ -152,11 +152,11 @@ void findings_section(std::string& s, const Diagnostics& d, const Charts& c) {
                                                                   [&](const Charted& x) { return x.line == at.line; });
             reach = charted ? format("<a href=\"#chart-%ld\">%d</a>", at.line, at.RCH) : format("%d", at.RCH);
         }
-        s += format("<tr data-kind=\"%s\" data-order=\"%ld\"><td>%s</td><td class=\"num\">%ld</td>"
-                    "<td class=\"num\">%d</td><td class=\"%s\">%s</td><td>%s</td><td class=\"num\" data-v=\"%d\">",
-                    info(f.kind).name, order++, at.in_table_file ? "table" : "reach", at.line, at.column,
-                    err ? "error" : "warning", err ? "error" : "warning", info(f.kind).name,
-                    at.has_reach ? at.RCH : 0);
+        s += format(
+            "<tr data-kind=\"%s\" data-order=\"%ld\"><td>%s</td><td class=\"num\">%ld</td>"
+            "<td class=\"num\">%d</td><td class=\"%s\">%s</td><td>%s</td><td class=\"num\" data-v=\"%d\">",
+            info(f.kind).name, order++, at.in_table_file ? "table" : "reach", at.line, at.column,
+            err ? "error" : "warning", err ? "error" : "warning", info(f.kind).name, at.has_reach ? at.RCH : 0);
         s += reach + "</td><td class=\"msg\">" + html(f.message) + "</td></tr>\n";
     }
     s += "</tbody></table>\n";
@@ -191,10 +191,11 @@ void charts_section(std::FILE* f, std::string& s, const Charts& c) {
     for (const Charted& x : c.kept) {
         s += format("<figure class=\"chart\" id=\"chart-%ld\"><figcaption>Reach %d, line %ld", x.line, x.reach.RCH,
                     x.line);
-        s += format(" <span class=\"kinds\">LENGTH %g mi, ELUP %g ft, ELDN %g ft, W1 %g ft, W2 %g ft, BKFH %g ft, "
-                    "SFP %g, NCH %g, NFP %g%s</span></figcaption>\n",
-                    x.reach.LENGTH, x.reach.ELUP, x.reach.ELDN, x.reach.W1, x.reach.W2, x.reach.BKFH, x.reach.SFP,
-                    x.reach.NCH, x.reach.NFP, x.asked ? "; asked for" : "");
+        s += format(
+            " <span class=\"kinds\">LENGTH %g mi, ELUP %g ft, ELDN %g ft, W1 %g ft, W2 %g ft, BKFH %g ft, "
+            "SFP %g, NCH %g, NFP %g%s</span></figcaption>\n",
+            x.reach.LENGTH, x.reach.ELUP, x.reach.ELDN, x.reach.W1, x.reach.W2, x.reach.BKFH, x.reach.SFP, x.reach.NCH,
+            x.reach.NFP, x.asked ? "; asked for" : "");
         s += rating_chart(x.reach, x.table, x.flaws);
         s += "</figure>\n";
         spill(f, s);

@@ -41,10 +41,10 @@ struct Summary {
     std::string reach_file;
     std::string table_file;  // empty when none was checked
     long lines = 0;
-    long reaches = 0;        // lines that convert
-    long tabulated = 0;      // reaches the program writes a block for
-    long stop_line = 0;      // the line the program stops at, or 0
-    long table_blocks = 0;   // blocks in the table file's comparison
+    long reaches = 0;       // lines that convert
+    long tabulated = 0;     // reaches the program writes a block for
+    long stop_line = 0;     // the line the program stops at, or 0
+    long table_blocks = 0;  // blocks in the table file's comparison
 };
 
 // Writes the page. 0, or the error number of the failed write.

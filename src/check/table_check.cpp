@@ -45,8 +45,8 @@ std::uint8_t print_flaw(std::string_view field) {
     }
 }
 
-void note_printing(const ReachTable& t, const TableFlaws& f, Flaw bit, Kind kind, const char* spelled,
-                   const Place& at, Diagnostics& d) {
+void note_printing(const ReachTable& t, const TableFlaws& f, Flaw bit, Kind kind, const char* spelled, const Place& at,
+                   Diagnostics& d) {
     int n = 0, first_row = -1, first_col = 0;
     for (int r = 0; r < COMPUTED_ROWS; ++r)
         for (int c = 0; c < COLUMN_COUNT; ++c)
@@ -55,8 +55,8 @@ void note_printing(const ReachTable& t, const TableFlaws& f, Flaw bit, Kind kind
             }
     if (n == 0) return;
     note(d, kind, at, [&] {
-        return format("the table of reach %d has %d field%s printed as %s, the first %s at depth %s ft (row %d)",
-                      t.RCH, n, n == 1 ? "" : "s", spelled, COLUMNS[first_col].name,
+        return format("the table of reach %d has %d field%s printed as %s, the first %s at depth %s ft (row %d)", t.RCH,
+                      n, n == 1 ? "" : "s", spelled, COLUMNS[first_col].name,
                       printed(t.rows[first_row], DEPTH_COLUMN).c_str(), first_row + 2);
     });
 }
@@ -84,10 +84,11 @@ void check_growth(const ReachTable& t, int column, Kind kind, TableFlaws& f, con
     if (n == 0) return;
     note(d, kind, at, [&] {
         const std::string prev = first == 0 ? std::string("0") : printed(t.rows[first - 1], column);
-        return format("%s of reach %d does not grow with depth on %d of 18 rows, the first at depth %s ft (row %d): "
-                      "%s after %s",
-                      COLUMNS[column].name, t.RCH, n, printed(t.rows[first], DEPTH_COLUMN).c_str(), first + 2,
-                      printed(t.rows[first], column).c_str(), prev.c_str());
+        return format(
+            "%s of reach %d does not grow with depth on %d of 18 rows, the first at depth %s ft (row %d): "
+            "%s after %s",
+            COLUMNS[column].name, t.RCH, n, printed(t.rows[first], DEPTH_COLUMN).c_str(), first + 2,
+            printed(t.rows[first], column).c_str(), prev.c_str());
     });
 }
 
@@ -103,7 +104,7 @@ TableFlaws check_table(const ReachTable& t, const Place& at, Diagnostics& d) {
     TableFlaws f;
     char buf[rt::MAX_FIELD_WIDTH];
     for (int r = 0; r < COMPUTED_ROWS; ++r)
-        // Unrolled, so each column's place in the row and its limit are constants.
+    // Unrolled, so each column's place in the row and its limit are constants.
 #pragma GCC unroll 8
         for (int c = 0; c < COLUMN_COUNT; ++c) {
             const float v = value_of(t.rows[r], c);

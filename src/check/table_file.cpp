@@ -93,8 +93,8 @@ void compare_one(TableFile& t, std::int32_t RCH, std::string_view expected, Diag
                 t.first_missing_RCH = RCH;
             } else {
                 note(d, Kind::TABLE_CUT_BLOCK, at_line(t, t.lines, 1, RCH), [&] {
-                    return format("the file ends inside block %ld (reach %d), after %d of its %d lines", t.blocks,
-                                  RCH, in_block, BLOCK_LINES);
+                    return format("the file ends inside block %ld (reach %d), after %d of its %d lines", t.blocks, RCH,
+                                  in_block, BLOCK_LINES);
                 });
             }
             return;
@@ -112,9 +112,10 @@ void compare_one(TableFile& t, std::int32_t RCH, std::string_view expected, Diag
             t.differs = true;
             const std::size_t at = first_difference(line, want);
             note(d, Kind::TABLE_DIFFERS, at_line(t, t.lines, static_cast<int>(at) + 1, RCH), [&] {
-                return format("block %ld (reach %d) differs from what reachtab writes, in line %d of the block: "
-                              "expected %s, found %s",
-                              t.blocks, RCH, in_block + 1, quoted(want).c_str(), quoted(line).c_str());
+                return format(
+                    "block %ld (reach %d) differs from what reachtab writes, in line %d of the block: "
+                    "expected %s, found %s",
+                    t.blocks, RCH, in_block + 1, quoted(want).c_str(), quoted(line).c_str());
             });
         }
     }
@@ -153,10 +154,11 @@ void compare_block(TableFile& t, const ReachTable& table, Diagnostics& d) {
 void finish_table_file(TableFile& t, Diagnostics& d) {
     if (t.missing > 0) {
         note(d, Kind::TABLE_MISSING_BLOCKS, at_line(t, t.end_line + 1, 1, t.first_missing_RCH), [&] {
-            return format("the file ends after block %ld: reachtab writes %ld, so %ld block%s from reach %d on %s "
-                          "missing",
-                          t.blocks - t.missing, t.blocks, t.missing, t.missing == 1 ? "" : "s", t.first_missing_RCH,
-                          t.missing == 1 ? "is" : "are");
+            return format(
+                "the file ends after block %ld: reachtab writes %ld, so %ld block%s from reach %d on %s "
+                "missing",
+                t.blocks - t.missing, t.blocks, t.missing, t.missing == 1 ? "" : "s", t.first_missing_RCH,
+                t.missing == 1 ? "is" : "are");
         });
     }
     if (t.at_end) return;
@@ -169,8 +171,9 @@ void finish_table_file(TableFile& t, Diagnostics& d) {
     }
     if (more == 0) return;
     note(d, Kind::TABLE_EXTRA_BLOCKS, {.file = t.name, .where = {.in_table_file = true, .line = from}}, [&] {
-        const std::string whose = t.blocks == 0 ? std::string("reachtab writes no block for this reach file")
-                                                : format("the last of the %ld blocks reachtab writes ends here", t.blocks);
+        const std::string whose = t.blocks == 0
+                                      ? std::string("reachtab writes no block for this reach file")
+                                      : format("the last of the %ld blocks reachtab writes ends here", t.blocks);
         return format("%s, but the file goes on for %ld more line%s, starting %s", whose.c_str(), more,
                       more == 1 ? "" : "s", quoted(first).c_str());
     });

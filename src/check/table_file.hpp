@@ -23,7 +23,7 @@ struct TableFile {
     bool differs = false;  // the first difference is noted; later ones are not
     long missing = 0;      // blocks the file lacks
     std::int32_t first_missing_RCH = 0;
-    long end_line = 0;     // the file's last line, once at its end
+    long end_line = 0;  // the file's last line, once at its end
 };
 
 // Opens the table file; a folder is refused. 0, or an error number.

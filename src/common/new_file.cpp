@@ -34,7 +34,8 @@ int close_file(NewFile& f) {
 }  // namespace
 
 bool same_file(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
@@ -88,8 +89,7 @@ std::FILE* open_stream(NewFile& f) {
 int replace_with(NewFile& f) {
     int err = 0;
     // What the stream holds goes to the file before the file goes to disk.
-    if (f.stream != nullptr && (std::fflush(f.stream) != 0 || std::ferror(f.stream)))
-        err = errno != 0 ? errno : EIO;
+    if (f.stream != nullptr && (std::fflush(f.stream) != 0 || std::ferror(f.stream))) err = errno != 0 ? errno : EIO;
     if (err == 0 && ::fsync(f.fd) != 0) err = errno;
     const int closed = close_file(f);
     if (err == 0) err = closed;

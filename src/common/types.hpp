@@ -30,7 +30,7 @@ struct ReachGeometry {
     float ROOT_SLOPE = 0;  // SLOPE^0.5, a factor of every discharge
     float THETA = 0;       // bank angle from the vertical, radians
     float COSTH = 0;
-    float PHI = 0;         // floodplain angle from the horizontal, radians
+    float PHI = 0;  // floodplain angle from the horizontal, radians
     float SINPHI = 0;
 };
 

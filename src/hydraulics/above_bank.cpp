@@ -34,8 +34,7 @@ void compute_above_bank_rows(const ReachRecord& r, const ReachGeometry& g, Reach
         const float ACH = single(above * r.W2 + ABF);
         const float channel_volume = single(acres(ACH, r.LENGTH));
         const float RHCH = single(wide(ACH) / PBF);
-        const float QCH =
-            single(wide(ACH) * MANNING * power(RHCH, RADIUS_EXPONENT) * g.ROOT_SLOPE / channel_roughness);
+        const float QCH = single(wide(ACH) * MANNING * power(RHCH, RADIUS_EXPONENT) * g.ROOT_SLOPE / channel_roughness);
 
         // 3. The floodplain: both wedges together; its volume and discharge
         //    enter their sums unrounded.

@@ -8,8 +8,7 @@ namespace reachtab::hydraulics {
 
 // Channel roughness factor of rows 1 to 9; the reach's NCH scales them.
 // Above bank-full the channel keeps the factor of the bank-full row.
-inline constexpr float CHFAC[IN_BANK_ROWS] = {0.066f, 0.048f, 0.040f, 0.037f, 0.038f,
-                                              0.040f, 0.042f, 0.045f, 0.048f};
+inline constexpr float CHFAC[IN_BANK_ROWS] = {0.066f, 0.048f, 0.040f, 0.037f, 0.038f, 0.040f, 0.042f, 0.045f, 0.048f};
 
 // 1. The values the whole table shares, and the DEPTH of every row.
 ReachGeometry derive_geometry(const ReachRecord& reach, ReachTable& table);

@@ -57,7 +57,11 @@ Quantity quantity(int field) {
     switch (field) {
         case 0: return Quantity::COUNT;
         case 1: return Quantity::LENGTH;
-        case 2: case 3: case 4: case 5: case 6: return Quantity::HEIGHT;
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6: return Quantity::HEIGHT;
         default: return Quantity::RATIO;
     }
 }
@@ -134,7 +138,8 @@ bool read_number(std::string_view text, bool decimal_comma, double& value, std::
         if (exponent_digits == 0) digits = 0;
     }
     if (digits == 0 || i != t.size()) {
-        for (const std::string_view word : {"nan", "+nan", "-nan", "inf", "+inf", "-inf", "infinity", "+infinity", "-infinity"})
+        for (const std::string_view word :
+             {"nan", "+nan", "-nan", "inf", "+inf", "-inf", "infinity", "+infinity", "-infinity"})
             if (same_letters(t, word)) {
                 why = "is " + std::string(t) + ", which no reach can have";
                 return false;

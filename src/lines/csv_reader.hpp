@@ -54,7 +54,7 @@ private:
     bool started_ = false;  // the byte-order mark was looked for
     int error_ = 0;
     long line_ = 1;
-    int column_ = 1;  // of the byte get() returns next
+    int column_ = 1;     // of the byte get() returns next
     std::string chars_;  // the current row's cells, one after the other
     std::vector<std::size_t> starts_;
 };

@@ -11,16 +11,16 @@
 namespace reachtab::lines {
 
 enum class Note : int {
-    CSV_SYNTAX,     // a quote never closed, text after a closing quote
-    CELL_COUNT,     // a row with more or fewer cells than the header
-    EMPTY_CELL,     // a cell with no value where a field takes one
-    NOT_A_NUMBER,   // text, nan or inf where a number belongs
-    OUT_OF_RANGE,   // beyond the single-precision range
-    REACH_NUMBER,   // an RCH that is not a whole number, or too wide for its columns
-    BAD_LINE,       // a reach line the reader cannot convert
-    INEXACT,        // written as the nearest value that fits its columns
-    FULL_WIDTH,     // a value that needs every column of its field
-    LAST_LINE,      // a last line without its line end, which reachtab never reads
+    CSV_SYNTAX,    // a quote never closed, text after a closing quote
+    CELL_COUNT,    // a row with more or fewer cells than the header
+    EMPTY_CELL,    // a cell with no value where a field takes one
+    NOT_A_NUMBER,  // text, nan or inf where a number belongs
+    OUT_OF_RANGE,  // beyond the single-precision range
+    REACH_NUMBER,  // an RCH that is not a whole number, or too wide for its columns
+    BAD_LINE,      // a reach line the reader cannot convert
+    INEXACT,       // written as the nearest value that fits its columns
+    FULL_WIDTH,    // a value that needs every column of its field
+    LAST_LINE,     // a last line without its line end, which reachtab never reads
     COUNT,
 };
 

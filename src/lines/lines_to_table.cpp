@@ -48,7 +48,8 @@ struct LineReader {
                 end = static_cast<std::size_t>(n);
             }
             const void* nl = std::memchr(buffer.data() + at, '\n', end - at);
-            const std::size_t stop = nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - buffer.data()) : end;
+            const std::size_t stop =
+                nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - buffer.data()) : end;
             line.append(buffer.data() + at, stop - at);
             at = stop;
             if (nl != nullptr) {

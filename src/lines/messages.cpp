@@ -9,8 +9,8 @@ namespace reachtab::lines {
 namespace {
 
 // The line of a finding, as every tool lays it out, with its line end.
-std::string line_for(std::string_view file, long line, int column, check::Severity severity,
-                     std::string_view message, std::string_view kind) {
+std::string line_for(std::string_view file, long line, int column, check::Severity severity, std::string_view message,
+                     std::string_view kind) {
     std::string s = finding_line(file, line, column, severity == check::Severity::ERROR, message, kind);
     s += '\n';
     return s;

@@ -62,8 +62,8 @@ constexpr const char* HELP =
     "(a usage or I/O error, or a row that cannot be made a reach line).\n";
 
 Parsed usage_error(const std::string& message) {
-    std::fprintf(stderr, "reachtab-lines: %s\n%sTry 'reachtab-lines --help' for more information.\n",
-                 message.c_str(), USAGE);
+    std::fprintf(stderr, "reachtab-lines: %s\n%sTry 'reachtab-lines --help' for more information.\n", message.c_str(),
+                 USAGE);
     return Parsed::USAGE_ERROR;
 }
 
@@ -151,8 +151,9 @@ Parsed parse_options(int argc, char** argv, Options& o) {
                 else if (std::strlen(optarg) == 1 && std::strchr("\"\r\n0123456789.+-eE", *optarg) == nullptr)
                     o.delimiter = *optarg;
                 else
-                    return usage_error(std::string("the delimiter must be one character that no number holds (or 'tab'), not '") + optarg +
-                                       "'");
+                    return usage_error(
+                        std::string("the delimiter must be one character that no number holds (or 'tab'), not '") +
+                        optarg + "'");
                 break;
             case DECIMAL_COMMA: o.decimal_comma = true; break;
             case FULL_WIDTH: o.full_width = true; break;
@@ -178,7 +179,8 @@ Parsed parse_options(int argc, char** argv, Options& o) {
         }
     }
     if (optind >= argc) return usage_error(o.to_csv ? "no reach file named" : "no CSV table named");
-    if (optind + 1 < argc) return usage_error(std::string("one file at a time: '") + argv[optind + 1] + "' is one too many");
+    if (optind + 1 < argc)
+        return usage_error(std::string("one file at a time: '") + argv[optind + 1] + "' is one too many");
     o.input = argv[optind];
     return Parsed::RUN;
 }

@@ -11,7 +11,7 @@ namespace reachtab::lines {
 // Where one field's values come from: a column of the table, or one value
 // for every row.
 struct FieldSource {
-    std::string column;  // header name; the field's own name by default
+    std::string column;   // header name; the field's own name by default
     bool mapped = false;  // named by --map
     std::string unit;     // as given; empty: the field's own unit
     bool set = false;     // --set: `value` for every row
@@ -26,7 +26,7 @@ struct Options {
     bool decimal_comma = false;
     bool full_width = false;  // values may fill their fields to the first column
     bool quiet = false;
-    bool check_tables = false;  // also the findings of each reach's table
+    bool check_tables = false;                     // also the findings of each reach's table
     check::Limits limits = check::DEFAULT_LIMITS;  // plausible values, as --limit sets them
     FieldSource fields[REACH_FIELDS];
 };

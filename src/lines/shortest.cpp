@@ -11,9 +11,8 @@ namespace reachtab::lines {
 
 namespace {
 
-constexpr std::uint64_t POW10[] = {1,         10,         100,         1000,         10000,
-                                   100000,    1000000,    10000000,    100000000,    1000000000,
-                                   10000000000ULL};
+constexpr std::uint64_t POW10[] = {1,       10,       100,       1000,       10000,         100000,
+                                   1000000, 10000000, 100000000, 1000000000, 10000000000ULL};
 
 // Significant digits a float needs at most to be told from its neighbours.
 constexpr int MAX_DIGITS = 9;
@@ -79,7 +78,8 @@ Layout lay_out(const Decimal& x, int room) {
     for (int j = 0; plain > sign + n + 2 && j <= n; ++j) {
         const int e = x.q + j;
         const int e_abs = e < 0 ? -e : e;
-        const int len = sign + n + (j > 0 ? 1 : 0) + 1 + (e < 0 ? 1 : 0) + digit_count(static_cast<std::uint64_t>(e_abs));
+        const int len =
+            sign + n + (j > 0 ? 1 : 0) + 1 + (e < 0 ? 1 : 0) + digit_count(static_cast<std::uint64_t>(e_abs));
         if (len < exp_len) {
             exp_len = len;
             exp_j = j;
@@ -136,7 +136,8 @@ Layout lay_out(const Decimal& x, int room) {
 // lies in it, the nearest below or above does.
 int neighbours(float value, int p, Decimal out[3]) {
     char buf[48];
-    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::scientific, p - 1);
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::scientific, p - 1);
     // "-d.ddde+XX"
     const char* s = buf;
     const bool negative = *s == '-';
@@ -199,8 +200,12 @@ long double power_of_ten(int q) {
 }
 
 Rank rank(const Decimal& x, const Layout& l, float read, float value, bool rounded) {
-    return {std::fabs(static_cast<long double>(read) - static_cast<long double>(value)), l.length, digit_count(x.D),
-            l.exponent, rounded, static_cast<long double>(x.D) * power_of_ten(x.q)};
+    return {std::fabs(static_cast<long double>(read) - static_cast<long double>(value)),
+            l.length,
+            digit_count(x.D),
+            l.exponent,
+            rounded,
+            static_cast<long double>(x.D) * power_of_ten(x.q)};
 }
 
 bool better(const Rank& a, const Rank& b) {
@@ -225,7 +230,7 @@ FieldText special(float value, int room) {
     // nan: the reader makes no nan of any text.
     if (std::isnan(value)) return out;
     Layout l;
-    const char* text = std::isinf(value) ? (value < 0 ? "-1E39" : "1E39")  // beyond the floats: read as inf
+    const char* text = std::isinf(value)     ? (value < 0 ? "-1E39" : "1E39")  // beyond the floats: read as inf
                        : std::signbit(value) ? "-1E-99"  // a value below the floats keeps its sign: -0
                                              : "0";
     l.length = static_cast<int>(std::strlen(text));
@@ -494,11 +499,16 @@ bool fast_nearest(float value, int room, const PlainDomain& d, FieldText& out) {
         const Candidate& a = c[0];
         const Candidate& b = c[1];
         const std::uint64_t step = std::uint64_t{1} << d.e;
-        if (a.distance != b.distance) pick = a.distance < b.distance ? 0 : 1;
-        else if (a.l.length != b.l.length) pick = a.l.length < b.l.length ? 0 : 1;
-        else if (a.digits != b.digits) pick = a.digits < b.digits ? 0 : 1;
-        else if (2 * rest != step) pick = 2 * rest < step ? 0 : 1;
-        else pick = N % 2 == 0 ? 0 : 1;
+        if (a.distance != b.distance)
+            pick = a.distance < b.distance ? 0 : 1;
+        else if (a.l.length != b.l.length)
+            pick = a.l.length < b.l.length ? 0 : 1;
+        else if (a.digits != b.digits)
+            pick = a.digits < b.digits ? 0 : 1;
+        else if (2 * rest != step)
+            pick = 2 * rest < step ? 0 : 1;
+        else
+            pick = N % 2 == 0 ? 0 : 1;
     }
     if (count == 0 || same_bits(c[pick].v, value)) return false;
     take(out, c[pick].l, c[pick].v, false);

@@ -6,14 +6,14 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
-#include <cmath>
-#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "check/line_check.hpp"
@@ -70,10 +70,10 @@ std::string quote(std::string_view text) {
 
 // Where one field's values come from, resolved against the header.
 struct Source {
-    int cell = -1;              // index in the row; -1 for a value set for every row
+    int cell = -1;  // index in the row; -1 for a value set for every row
     const Unit* unit = nullptr;
-    std::string column;         // the header's name of the column
-    float value = 0;            // set for every row
+    std::string column;  // the header's name of the column
+    float value = 0;     // set for every row
     std::int32_t RCH = 0;
 };
 
@@ -83,15 +83,14 @@ std::string with_unit(const std::string& number, const Unit& unit) {
 
 // A cell's or a --set value's number as the field's value. On failure,
 // `why` says what is wrong, naming the column, and `note` its kind.
-bool field_value(int k, std::string_view text, const Unit& unit, bool decimal_comma, bool full_width,
-                 ReachRecord& r, std::string& why, Note& note) {
+bool field_value(int k, std::string_view text, const Unit& unit, bool decimal_comma, bool full_width, ReachRecord& r,
+                 std::string& why, Note& note) {
     double number = 0;
     if (!read_number(text, decimal_comma, number, why)) {
-        note = trimmed(text).empty() ? Note::EMPTY_CELL
+        note = trimmed(text).empty()                    ? Note::EMPTY_CELL
                : why.find("range") != std::string::npos ? Note::OUT_OF_RANGE
-                                                         : Note::NOT_A_NUMBER;
-        if (note == Note::NOT_A_NUMBER || note == Note::OUT_OF_RANGE)
-            why = quote(text) + " " + why;
+                                                        : Note::NOT_A_NUMBER;
+        if (note == Note::NOT_A_NUMBER || note == Note::OUT_OF_RANGE) why = quote(text) + " " + why;
         return false;
     }
     if (k == 0) {
@@ -100,9 +99,9 @@ bool field_value(int k, std::string_view text, const Unit& unit, bool decimal_co
         if (number != std::floor(number) || std::fabs(number) > 1e9 ||
             !int_text(static_cast<std::int32_t>(number), fits, t)) {
             note = Note::REACH_NUMBER;
-            why = quote(text) + " is not a reach number: RCH takes a whole number of at most " +
-                  std::to_string(fits) + " characters" + (full_width ? "" : ", so that a blank stands in front of it") +
-                  " (" + (full_width ? "-9999 to 99999" : "-999 to 9999") + ")";
+            why = quote(text) + " is not a reach number: RCH takes a whole number of at most " + std::to_string(fits) +
+                  " characters" + (full_width ? "" : ", so that a blank stands in front of it") + " (" +
+                  (full_width ? "-9999 to 99999" : "-999 to 9999") + ")";
             return false;
         }
         r.RCH = static_cast<std::int32_t>(number);
@@ -158,8 +157,10 @@ bool resolve(const Options& o, const CsvRow& header, Source sources[REACH_FIELDS
         std::vector<int> exact, loose;
         for (std::size_t i = 0; i < header.cells.size(); ++i) {
             const std::string_view h = trimmed(header.cells[i].text);
-            if (h == f.column) exact.push_back(static_cast<int>(i));
-            else if (same_letters(h, f.column)) loose.push_back(static_cast<int>(i));
+            if (h == f.column)
+                exact.push_back(static_cast<int>(i));
+            else if (same_letters(h, f.column))
+                loose.push_back(static_cast<int>(i));
         }
         const std::vector<int>& found = exact.empty() ? loose : exact;
         if (found.size() == 1) {
@@ -168,8 +169,8 @@ bool resolve(const Options& o, const CsvRow& header, Source sources[REACH_FIELDS
             continue;
         }
         if (found.size() > 1) {
-            fail(o.input + ": " + std::to_string(found.size()) + " columns are named " + f.column +
-                 ": name the one " + name + " is in with --map " + name + "=COLUMN");
+            fail(o.input + ": " + std::to_string(found.size()) + " columns are named " + f.column + ": name the one " +
+                 name + " is in with --map " + name + "=COLUMN");
             continue;
         }
         std::string m = o.input + ": no column " + (f.mapped ? "'" + f.column + "'" : std::string(name)) + " for " +
@@ -207,7 +208,7 @@ struct Run {
 // One row on its way from the table to the reach file: made by the reading
 // thread, written and checked by the writing one, in the table's order.
 struct RowOut {
-    long line = 0;  // the row's line in the table
+    long line = 0;     // the row's line in the table
     bool bad = false;  // no reach line: an error was said
     struct Place {
         long line;
@@ -233,8 +234,7 @@ bool check_written(const Options& o, Run& run, const RowOut& row, Messages& m) {
     if (kind != check::LineKind::REACH || std::memcmp(&reach, &row.expected, sizeof reach) != 0) return false;
     if (!run.stopped && step_after_read(0, reach, !run.any_reach) != RunStep::TABULATE) run.stopped = true;
     run.any_reach = true;
-    if (o.check_tables)
-        check::check_table(compute_table(reach), {o.input, {false, row.line, 1, true, reach.RCH}}, d);
+    if (o.check_tables) check::check_table(compute_table(reach), {o.input, {false, row.line, 1, true, reach.RCH}}, d);
     if (m.quiet) {
         // Only counted: no message is built.
         for (int k = 0; k < check::KIND_COUNT; ++k) m.findings[k] += d.count[k];
@@ -309,7 +309,8 @@ struct Writer {
                 // the warnings said would be written instead: reachtab's
                 // reader says so.
                 if (!check_written(o, run, row, m)) {
-                    std::fprintf(stderr, "%s:%ld:1: error: internal: the line made of this row does not read back "
+                    std::fprintf(stderr,
+                                 "%s:%ld:1: error: internal: the line made of this row does not read back "
                                  "as its values: \"%.*s\"; nothing written\n",
                                  o.input.c_str(), row.line, static_cast<int>(REACH_COLUMNS), row.text);
                     internal_fault = true;
@@ -372,12 +373,13 @@ int table_to_lines(const Options& o) {
             row_error(Note::CSV_SYNTAX, row.error_line, row.error_column, row.error);
         } else if (row.cells.size() != header_cells) {
             const Cell& c = row.cells.size() > header_cells ? row.cells[header_cells] : row.cells.back();
-            row_error(Note::CELL_COUNT, c.line, c.column,
-                      "the row has " + std::to_string(row.cells.size()) + " cells, the header row (line " +
-                          std::to_string(header_line) + ") " + std::to_string(header_cells) +
-                          (row.cells.size() > header_cells
-                               ? ": a delimiter inside a value? (a decimal comma needs --decimal-comma and the cell quoted, or ';' as the delimiter)"
-                               : ""));
+            row_error(
+                Note::CELL_COUNT, c.line, c.column,
+                "the row has " + std::to_string(row.cells.size()) + " cells, the header row (line " +
+                    std::to_string(header_line) + ") " + std::to_string(header_cells) +
+                    (row.cells.size() > header_cells ? ": a delimiter inside a value? (a decimal comma needs "
+                                                       "--decimal-comma and the cell quoted, or ';' as the delimiter)"
+                                                     : ""));
         }
         ReachRecord r;
         FieldText texts[REACH_FIELDS];
@@ -385,8 +387,10 @@ int table_to_lines(const Options& o) {
             const Source& s = sources[k];
             if (s.cell < 0) {
                 out_row.places[k] = {row.line, 1};
-                if (k == 0) r.RCH = s.RCH;
-                else real_field(r, k) = s.value;
+                if (k == 0)
+                    r.RCH = s.RCH;
+                else
+                    real_field(r, k) = s.value;
             } else {
                 const Cell& c = row.cells[static_cast<std::size_t>(s.cell)];
                 out_row.places[k] = {c.line, c.column};
@@ -414,11 +418,14 @@ int table_to_lines(const Options& o) {
             const Unit* own = nullptr;
             units(quantity(k), own);
             std::string asked;
-            if (s.cell >= 0) asked = with_unit(std::string(trimmed(row.cells[static_cast<std::size_t>(s.cell)].text)), *s.unit);
-            else asked = with_unit(o.fields[k].value, *s.unit);
+            if (s.cell >= 0)
+                asked = with_unit(std::string(trimmed(row.cells[static_cast<std::size_t>(s.cell)].text)), *s.unit);
+            else
+                asked = with_unit(o.fields[k].value, *s.unit);
             const std::string message =
                 inexact_message(k, asked, with_unit(exact_text(v), *own), texts[k], o.full_width);
-            say_into(out_row.notes, m, Note::INEXACT, o.input, out_row.places[k].line, out_row.places[k].column, message);
+            say_into(out_row.notes, m, Note::INEXACT, o.input, out_row.places[k].line, out_row.places[k].column,
+                     message);
         }
         if (out_row.bad) {
             ++bad_rows;

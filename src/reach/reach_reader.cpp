@@ -33,12 +33,12 @@ int read_reach(int unit, ReachRecord& reach) {
 
 int convert_reach_line(std::string_view line, ReachRecord& reach, rt::RecordSpans* spans) {
     using rt::real_target;
-    return rt::convert_record(line, REACH_LINE,
-                              {rt::int_target(reach.RCH), real_target(reach.LENGTH), real_target(reach.ELUP),
-                               real_target(reach.ELDN), real_target(reach.W1), real_target(reach.W2),
-                               real_target(reach.BKFH), real_target(reach.SFP), real_target(reach.NCH),
-                               real_target(reach.NFP)},
-                              spans);
+    return rt::convert_record(
+        line, REACH_LINE,
+        {rt::int_target(reach.RCH), real_target(reach.LENGTH), real_target(reach.ELUP), real_target(reach.ELDN),
+         real_target(reach.W1), real_target(reach.W2), real_target(reach.BKFH), real_target(reach.SFP),
+         real_target(reach.NCH), real_target(reach.NFP)},
+        spans);
 }
 
 }  // namespace reachtab

@@ -13,7 +13,7 @@ namespace reachtab {
 // take: the reach number in columns 1-5, then nine reals of eight columns.
 inline constexpr int REACH_FIELDS = 10;
 inline constexpr const char* REACH_FIELD_NAMES[REACH_FIELDS] = {"RCH", "LENGTH", "ELUP", "ELDN", "W1",
-                                                               "W2",  "BKFH",   "SFP",  "NCH",  "NFP"};
+                                                                "W2",  "BKFH",   "SFP",  "NCH",  "NFP"};
 // Columns of a reach line that hold its fields; anything after them is ignored.
 inline constexpr std::size_t REACH_COLUMNS = 77;
 

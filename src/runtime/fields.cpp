@@ -1,9 +1,9 @@
 #include "runtime/fields.hpp"
 
+#include <cerrno>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <cerrno>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
@@ -34,7 +34,7 @@ int reject(std::size_t* bad_at, std::size_t offset) {
 // string is an exact double, and so is every power of ten up to 10^15.
 constexpr int FAST_DIGITS = 15;
 constexpr double POW10[FAST_DIGITS + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // Clinger's fast path for the common field: blanks, an optional sign in
 // front, at most FAST_DIGITS digits with at most one point, and nothing

@@ -32,8 +32,8 @@ int convert_record(std::string_view line, const Format& format, std::initializer
             pos += e.w;
         }
         std::size_t bad_at = 0;
-        int status = t->i != nullptr ? convert_int_field(field, *t->i, &bad_at)
-                                     : convert_real_field(field, *t->r, &bad_at);
+        int status =
+            t->i != nullptr ? convert_int_field(field, *t->i, &bad_at) : convert_real_field(field, *t->r, &bad_at);
         if (spans != nullptr) {
             const std::size_t n = static_cast<std::size_t>(t - targets.begin());
             FieldSpan& s = spans->fields[n];

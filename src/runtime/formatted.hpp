@@ -29,9 +29,9 @@ struct FieldSpan {
 };
 struct RecordSpans {
     FieldSpan fields[MAX_EDITS];
-    int converted = 0;      // fields taken, the one that failed included
-    int failed = -1;        // index of the field that did not convert, or -1
-    std::size_t bad_at = 0; // offset in the line of the character that broke it
+    int converted = 0;       // fields taken, the one that failed included
+    int failed = -1;         // index of the field that did not convert, or -1
+    std::size_t bad_at = 0;  // offset in the line of the character that broke it
 };
 
 // Converts a line, without its line end, into the targets. Fields are taken

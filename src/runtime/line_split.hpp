@@ -17,11 +17,11 @@ namespace reachtab::rt {
 // it, in constant memory, and the bytes taken from the file as they come.
 struct LineScan {
     static constexpr std::size_t NO_TEXT = static_cast<std::size_t>(-1);
-    std::size_t from = 0;          // text is looked for from this offset of the line on
-    std::size_t length = 0;        // characters of the whole line, its line end left out
-    std::size_t text_at = NO_TEXT; // the first character other than a blank at `from` or after
-    char text = 0;                 // that character
-    std::uint64_t bytes = 0;       // taken from the file so far, over every line read with it
+    std::size_t from = 0;           // text is looked for from this offset of the line on
+    std::size_t length = 0;         // characters of the whole line, its line end left out
+    std::size_t text_at = NO_TEXT;  // the first character other than a blank at `from` or after
+    char text = 0;                  // that character
+    std::uint64_t bytes = 0;        // taken from the file so far, over every line read with it
     // Called after every piece taken from the file, also inside a line that
     // does not end.
     void (*on_bytes)(void* context, std::uint64_t bytes) = nullptr;
@@ -29,13 +29,13 @@ struct LineScan {
 };
 
 struct LineSplit {
-    char* line;               // where the kept characters go
-    std::size_t keep;         // room in `line`
-    LineScan* scan = nullptr; // when the whole line is to be scanned too
-    std::size_t stored = 0;   // characters kept
-    std::size_t total = 0;    // characters of the line so far, kept or not
-    int marks = 0;            // characters other than blanks, counted up to two
-    char last = '\0';         // the last character of the line so far
+    char* line;                // where the kept characters go
+    std::size_t keep;          // room in `line`
+    LineScan* scan = nullptr;  // when the whole line is to be scanned too
+    std::size_t stored = 0;    // characters kept
+    std::size_t total = 0;     // characters of the line so far, kept or not
+    int marks = 0;             // characters other than blanks, counted up to two
+    char last = '\0';          // the last character of the line so far
 };
 
 // A line about to be read.

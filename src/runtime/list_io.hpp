@@ -29,7 +29,7 @@ void read_list_value(int unit, std::string& value);
 // Where the characters of an answer come from: the input of a unit, or
 // characters held in memory (a test's or a fuzz target's input).
 struct ListInput {
-    int unit = -1;          // read through the unit when it is one
+    int unit = -1;            // read through the unit when it is one
     std::string_view text{};  // else these, from `pos` on
     std::size_t pos = 0;
     bool can_unget = false;  // the last character got came from `text`

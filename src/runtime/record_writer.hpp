@@ -60,9 +60,7 @@ constexpr RecordLayout<F> lay_out_record() {
                 r.slots[field++] = {e.kind, p, e.w, e.d};
                 for (int i = 0; i < e.w; ++i) r.text[p++] = ' ';
                 break;
-            case EditKind::NEWLINE:
-                r.text[p++] = '\n';
-                break;
+            case EditKind::NEWLINE: r.text[p++] = '\n'; break;
         }
     }
     r.text[p++] = '\n';
@@ -102,9 +100,8 @@ inline void lay_out(char* line, V... values) {
     // The fixed characters in one copy of a size known here, then each field
     // over its blanks.
     std::memcpy(line, L.text.data(), L.text.size());
-    [&]<std::size_t... K>(std::index_sequence<K...>) {
-        (fixed::put_field<F, K>(line, values), ...);
-    }(std::index_sequence_for<V...>{});
+    [&]<std::size_t... K>(std::index_sequence<K...>) { (fixed::put_field<F, K>(line, values), ...); }
+    (std::index_sequence_for<V...>{});
 }
 
 // Writes one record to the unit, laid out as lay_out does. A failed write is

@@ -59,8 +59,14 @@ extern "C" void on_signal(int sig) {
     const char* message = "IOT Trap\n";
     bool abnormal = true;
     switch (sig) {
-        case SIGINT: message = "Interrupt\n"; abnormal = false; break;
-        case SIGTERM: message = "Killed\n"; abnormal = false; break;
+        case SIGINT:
+            message = "Interrupt\n";
+            abnormal = false;
+            break;
+        case SIGTERM:
+            message = "Killed\n";
+            abnormal = false;
+            break;
         case SIGFPE: message = "Floating Exception\n"; break;
         default: break;
     }

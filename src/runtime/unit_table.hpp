@@ -16,7 +16,7 @@ inline constexpr std::size_t OUT_CAPACITY = std::size_t{1} << 18;
 inline constexpr std::size_t IN_CAPACITY = std::size_t{1} << 16;
 
 struct Unit {
-    UnitFile file;             // the file, as the signal handlers see it
+    UnitFile file;  // the file, as the signal handlers see it
     bool readable = false;
     bool writable = false;
     bool interactive = false;  // a terminal: every record goes out at once

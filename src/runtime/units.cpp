@@ -135,7 +135,8 @@ int open_unknown(int unit, std::string_view name, Keep keep) {
 }
 
 bool same_file(int unit_a, int unit_b) {
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     if (::fstat(units[unit_a].file.fd, &a) != 0 || ::fstat(units[unit_b].file.fd, &b) != 0) return false;
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }

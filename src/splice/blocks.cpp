@@ -85,9 +85,9 @@ Taken read_table_file(const std::string& path, NewBlocks& out) {
         block.text.append(text).push_back('\n');
         if (k.is != LineIs::BLOCK_CLOSE) continue;
         if (!k.has_number || k.number != block.number) {
-            result = refused(CLOSING_NUMBER, path, line.number, k.number_column,
-                             format("block %d, opened at line %ld, is closed with another number", block.number,
-                                    block.line));
+            result = refused(
+                CLOSING_NUMBER, path, line.number, k.number_column,
+                format("block %d, opened at line %ld, is closed with another number", block.number, block.line));
         } else if (!line.closed) {
             result = refused(CUT_BLOCK, path, line.number, static_cast<int>(line.text.size()) + 1,
                              format("block %d is not whole: the file ends inside its END FTABLE line", block.number));
@@ -103,8 +103,7 @@ Taken read_table_file(const std::string& path, NewBlocks& out) {
                                 block.number, r.lines - block.line + 1, block.number));
     ::close(fd);
     if (result.error != 0 || result.refused) return result;
-    if (out.blocks.empty())
-        return refused(NO_TABLES, path, r.lines + 1, 1, "the table file holds no block");
+    if (out.blocks.empty()) return refused(NO_TABLES, path, r.lines + 1, 1, "the table file holds no block");
     return refuse_twice(out);
 }
 
@@ -152,9 +151,9 @@ Taken compute_blocks(const std::string& path, NewBlocks& out) {
 
 Taken add_block(NewBlocks& out, const ReachTable& table, long line) {
     if (table.RCH < LOWEST_SHOWN || table.RCH > HIGHEST_SHOWN)
-        return refused(NUMBER_STARS, out.file, line, 1,
-                       format("reach %d's block number prints as ****: it names no block of the model input",
-                              table.RCH));
+        return refused(
+            NUMBER_STARS, out.file, line, 1,
+            format("reach %d's block number prints as ****: it names no block of the model input", table.RCH));
     char text[MAX_BLOCK_CHARS];
     const std::size_t n = render_block(table, text);
     // The block without the empty line behind its END FTABLE line.

@@ -19,7 +19,7 @@ struct NewBlock {
 };
 
 struct NewBlocks {
-    std::string file;  // the table file or reach file they come from
+    std::string file;              // the table file or reach file they come from
     std::vector<NewBlock> blocks;  // in the order of the file
 };
 

@@ -79,8 +79,8 @@ bool next_line(LineReader& r, Line& line) {
         const char* from = r.buf.data() + searched;
         const void* nl = std::memchr(from, '\n', r.end - searched);
         if (nl != nullptr || (r.at_end && r.end > r.begin)) {
-            const std::size_t stop = nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - r.buf.data())
-                                                   : r.end;
+            const std::size_t stop =
+                nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - r.buf.data()) : r.end;
             line.text = std::string_view(r.buf.data() + r.begin, stop - r.begin);
             line.offset = r.offset;
             line.number = ++r.lines;

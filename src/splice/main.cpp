@@ -54,8 +54,8 @@ struct Command {
 };
 
 int usage_error(const std::string& message) {
-    std::fprintf(stderr, "reachtab-splice: %s\n%sTry 'reachtab-splice --help' for more information.\n",
-                 message.c_str(), USAGE);
+    std::fprintf(stderr, "reachtab-splice: %s\n%sTry 'reachtab-splice --help' for more information.\n", message.c_str(),
+                 USAGE);
     return TROUBLE;
 }
 
@@ -63,10 +63,14 @@ int usage_error(const std::string& message) {
 int parse(int argc, char** argv, Command& c) {
     enum { REPLACE_ONLY = 256 };
     static const option LONG[] = {
-        {"reaches", required_argument, nullptr, 'r'}, {"backup", optional_argument, nullptr, 'b'},
-        {"output", required_argument, nullptr, 'o'},  {"dry-run", no_argument, nullptr, 'n'},
-        {"diff", no_argument, nullptr, 'd'},          {"replace-only", no_argument, nullptr, REPLACE_ONLY},
-        {"help", no_argument, nullptr, 'h'},          {"version", no_argument, nullptr, 'V'},
+        {"reaches", required_argument, nullptr, 'r'},
+        {"backup", optional_argument, nullptr, 'b'},
+        {"output", required_argument, nullptr, 'o'},
+        {"dry-run", no_argument, nullptr, 'n'},
+        {"diff", no_argument, nullptr, 'd'},
+        {"replace-only", no_argument, nullptr, REPLACE_ONLY},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;
@@ -87,7 +91,10 @@ int parse(int argc, char** argv, Command& c) {
             case 'n': c.options.dry_run = true; break;
             case 'd': c.options.diff = stdout; break;
             case REPLACE_ONLY: c.options.replace_only = true; break;
-            case 'h': std::fputs(USAGE, stdout); std::fputs(HELP, stdout); return 0;
+            case 'h':
+                std::fputs(USAGE, stdout);
+                std::fputs(HELP, stdout);
+                return 0;
             case 'V': std::puts("reachtab-splice " REACHTAB_VERSION); return 0;
             default: {
                 const char short_option[3] = {'-', static_cast<char>(optopt), '\0'};
@@ -103,10 +110,10 @@ int parse(int argc, char** argv, Command& c) {
     if (left < 1) return usage_error("a model input is needed");
     if (left < wanted) return usage_error("a table file is needed, or --reaches REACHFILE");
     if (left > wanted)
-        return usage_error(c.reach_file.empty() ? "one model input and one table file, not '" +
-                                                      std::string(argv[optind + 2]) + "' as well"
-                                                : "--reaches takes the place of the table file, not '" +
-                                                      std::string(argv[optind + 1]) + "' as well");
+        return usage_error(
+            c.reach_file.empty()
+                ? "one model input and one table file, not '" + std::string(argv[optind + 2]) + "' as well"
+                : "--reaches takes the place of the table file, not '" + std::string(argv[optind + 1]) + "' as well");
     c.model_input = argv[optind];
     if (wanted == 2) c.table_file = argv[optind + 1];
     if (c.model_input.empty() || (wanted == 2 && c.table_file.empty()) || (wanted == 1 && c.reach_file.empty()))

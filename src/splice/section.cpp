@@ -114,9 +114,9 @@ bool scan_section(int fd, const std::string& file, Section& s, Finding& why, int
                 break;
             case At::AFTER:
                 if (k.is == LineIs::SECTION_OPEN) {
-                    return refuse(why, s, SECOND_SECTION, line.number, 1,
-                                  format("a second FTABLES section; the first is at lines %ld-%ld", s.open_line,
-                                         s.close_line));
+                    return refuse(
+                        why, s, SECOND_SECTION, line.number, 1,
+                        format("a second FTABLES section; the first is at lines %ld-%ld", s.open_line, s.close_line));
                 }
                 break;
         }
@@ -136,9 +136,9 @@ bool scan_section(int fd, const std::string& file, Section& s, Finding& why, int
             return refuse(why, s, SECTION_NOT_CLOSED, s.open_line, 1,
                           "the FTABLES section has no END FTABLES line before the end of the file");
         case At::BLOCK:
-            return refuse(why, s, BLOCK_NOT_CLOSED, block.line, 1,
-                          format("block %d has no END FTABLE %d before the end of the file", block.number,
-                                 block.number));
+            return refuse(
+                why, s, BLOCK_NOT_CLOSED, block.line, 1,
+                format("block %d has no END FTABLE %d before the end of the file", block.number, block.number));
         case At::AFTER: break;
     }
     // A number twice: the later block is named, with the first.

@@ -25,13 +25,13 @@ struct SectionBlock {
 
 struct Section {
     std::string file;
-    long open_line = 0;       // the FTABLES line
-    long close_line = 0;      // the END FTABLES line
-    std::uint64_t close = 0;  // first byte of the END FTABLES line
-    bool crlf = false;        // the FTABLES line ends in CR LF: new lines do too
+    long open_line = 0;                // the FTABLES line
+    long close_line = 0;               // the END FTABLES line
+    std::uint64_t close = 0;           // first byte of the END FTABLES line
+    bool crlf = false;                 // the FTABLES line ends in CR LF: new lines do too
     std::vector<SectionBlock> blocks;  // in file order
-    long lines = 0;           // of the whole file
-    std::uint64_t size = 0;   // bytes of the whole file
+    long lines = 0;                    // of the whole file
+    std::uint64_t size = 0;            // bytes of the whole file
 };
 
 // Scans the model input open as `fd` (read from its start) under the name

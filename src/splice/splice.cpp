@@ -469,7 +469,8 @@ Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, c
     const std::vector<std::uint32_t> order = by_number(s);
     std::vector<const NewBlock*> news;
     for (const NewBlock& b : blocks.blocks) news.push_back(&b);
-    std::stable_sort(news.begin(), news.end(), [](const NewBlock* a, const NewBlock* b) { return a->number < b->number; });
+    std::stable_sort(news.begin(), news.end(),
+                     [](const NewBlock* a, const NewBlock* b) { return a->number < b->number; });
     // The largest number up to each block in file order: the first block
     // with a larger number than n is where this first exceeds n.
     std::vector<std::int32_t> high(s.blocks.size());
@@ -608,19 +609,18 @@ Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, c
 std::string summary(const Outcome& o, const Options& options) {
     const bool would = options.dry_run;
     auto count = [](const std::vector<std::int32_t>& v, const char* what) {
-        return v.empty() ? std::string()
-                         : format("%zu %s%s (%s)", v.size(), v.size() == 1 ? "block " : "blocks ", what,
-                                  ranges(v).c_str());
+        return v.empty()
+                   ? std::string()
+                   : format("%zu %s%s (%s)", v.size(), v.size() == 1 ? "block " : "blocks ", what, ranges(v).c_str());
     };
     std::string parts;
-    for (const std::string& p : {count(o.replaced, would ? "would be replaced" : "replaced"),
-                                 count(o.added, would ? "would be added" : "added"), count(o.unchanged, "up to date"),
-                                 count(o.kept, "kept")})
+    for (const std::string& p :
+         {count(o.replaced, would ? "would be replaced" : "replaced"),
+          count(o.added, would ? "would be added" : "added"), count(o.unchanged, "up to date"), count(o.kept, "kept")})
         if (!p.empty()) parts += (parts.empty() ? "" : ", ") + p;
     if (parts.empty()) parts = "no blocks";
     std::string s = o.name + ": " + parts;
-    if (o.replaced.empty() && o.added.empty())
-        s += would || !o.written ? "; nothing to change" : "; written unchanged";
+    if (o.replaced.empty() && o.added.empty()) s += would || !o.written ? "; nothing to change" : "; written unchanged";
     if (o.written && !o.backup.empty()) s += "\nthe old model input is kept as " + o.backup_name;
     return s;
 }

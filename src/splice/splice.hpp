@@ -23,12 +23,12 @@
 namespace reachtab::splice {
 
 struct Options {
-    std::string out;                     // empty: the model input itself is replaced
-    bool backup = false;                 // keep the old model input under its name and the suffix
+    std::string out;      // empty: the model input itself is replaced
+    bool backup = false;  // keep the old model input under its name and the suffix
     std::string backup_suffix = ".orig";
-    bool dry_run = false;                // change nothing; say what would change
-    bool replace_only = false;           // a block the section lacks is refused
-    std::FILE* diff = nullptr;           // a unified diff of the change goes here
+    bool dry_run = false;       // change nothing; say what would change
+    bool replace_only = false;  // a block the section lacks is refused
+    std::FILE* diff = nullptr;  // a unified diff of the change goes here
 };
 
 enum class Status {
@@ -49,11 +49,11 @@ struct Outcome {
     // added, and kept because no new block has their number.
     std::vector<std::int32_t> replaced, unchanged, added, kept;
     long section_first = 0, section_last = 0;  // lines of FTABLES and END FTABLES
-    bool written = false;  // a new file was renamed into place
-    std::string name;      // the file written, or that would be, as named by the caller
-    std::string target;    // the same, a symbolic link followed
-    std::string backup;    // the old file's new name, when kept (beside `target`)
-    std::string backup_name;  // the same as the caller would name it
+    bool written = false;                      // a new file was renamed into place
+    std::string name;                          // the file written, or that would be, as named by the caller
+    std::string target;                        // the same, a symbolic link followed
+    std::string backup;                        // the old file's new name, when kept (beside `target`)
+    std::string backup_name;                   // the same as the caller would name it
 };
 
 Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, const Options& options);

@@ -34,8 +34,7 @@ TEST(EightColumns, AgreesWithThePlainReadingOnEveryField) {
             ch = bytes[v % KINDS];
             v /= KINDS;
         }
-        if (one_run_of_eight(c) != one_run_plainly(c) && disagree++ < 5)
-            ADD_FAILURE() << "disagree on field " << n;
+        if (one_run_of_eight(c) != one_run_plainly(c) && disagree++ < 5) ADD_FAILURE() << "disagree on field " << n;
     }
     EXPECT_EQ(disagree, 0);
 }

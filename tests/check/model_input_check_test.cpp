@@ -46,15 +46,21 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 const std::vector<Case> CASES = {
-    {"up to date in another order", in_other_order, {}, "",
+    {"up to date in another order",
+     in_other_order,
+     {},
+     "",
      "model.inp: FTABLES section (lines 5-90) up to date for reaches.txt: 3 blocks up to date, 0 differ, 0 missing; "
      "1 block no reach has: 900"},
-    {"up to date with CR LF line ends", [] {
+    {"up to date with CR LF line ends",
+     [] {
          std::string crlf;
          for (char c : in_other_order()) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
          return crlf;
      },
-     {}, "", "up to date for reaches.txt: 3 blocks up to date"},
+     {},
+     "",
+     "up to date for reaches.txt: 3 blocks up to date"},
     {"a changed digit in reach 1's block",
      [] {
          std::string m = in_other_order();
@@ -72,8 +78,10 @@ const std::vector<Case> CASES = {
      {{32, 1, "section-missing-block"}},
      "the FTABLES section (lines 5-65) has no block 2 for reach 2; reachtab-splice puts it in here",
      "2 blocks up to date, 0 differ, 1 missing; 1 block no reach has: 900"},
-    {"a damaged section", [] { return section_of("  FTABLE       1\n" + without_empty_line(2)); },
-     {{6, 1, "section-damaged"}}, "block 1 has no END FTABLE 1 before line 7 (block-not-closed)",
+    {"a damaged section",
+     [] { return section_of("  FTABLE       1\n" + without_empty_line(2)); },
+     {{6, 1, "section-damaged"}},
+     "block 1 has no END FTABLE 1 before line 7 (block-not-closed)",
      "model.inp: the FTABLES section is damaged; its blocks are not compared with reaches.txt"},
 };
 

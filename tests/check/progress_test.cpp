@@ -49,17 +49,20 @@ constexpr std::uint64_t MiB = 1 << 20;
 
 const Case CASES[] = {
     // The bytes go on while no line ends: every megabyte the clock is read.
-    {"a line that does not end", true,
+    {"a line that does not end",
+     true,
      {{0, MiB / 2, 2000, ""},
       {0, MiB, 2000, "0 lines, 1.0 MB read, 2 s; line 1 is 1.0 MB long so far"},
       {0, 2 * MiB, 2100, ""},  // a quarter of a second has not passed
       {0, 3 * MiB, 3000, "0 lines, 3.1 MB read, 3 s; line 1 is 3.1 MB long so far"}}},
-    {"many short lines", true,
+    {"many short lines",
+     true,
      {{4095, 4095 * 78, 2000, ""},
       {4096, 4096 * 78, 2000, "4096 lines, 319.5 kB read, 2 s"},
       {8192, 8192 * 78, 2100, ""},
       {12288, 12288 * 78, 2500, "12288 lines, 958.5 kB read, 2 s"}}},
-    {"a long line after a short one", true,
+    {"a long line after a short one",
+     true,
      {{1, 78, 500, ""}, {1, 2 * MiB, 2000, "1 line, 2.1 MB read, 2 s; line 2 is 2.1 MB long so far"}}},
     {"in the first second", true, {{0, 3 * MiB, 900, ""}, {4096, 4 * MiB, 999, ""}}},
     {"not on a terminal", false, {{0, 3 * MiB, 3000, ""}, {4096, 4 * MiB, 4000, ""}}},

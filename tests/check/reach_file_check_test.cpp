@@ -6,8 +6,8 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -73,38 +73,52 @@ struct Case {
 };
 
 const std::vector<Case> CASES = {
-    {"a caption line", {"  RCH  LENGTH    ELUP    ELDN", WORKED},
+    {"a caption line",
+     {"  RCH  LENGTH    ELUP    ELDN", WORKED},
      {{1, 3, "error", "bad-character", "'R' cannot stand in RCH (columns 1-5)"}}},
-    {"a tab in a field", {"    1     1.5 820.0\t790.0    20.0    40.0     3.0    0.05     1.0     1.0"},
+    {"a tab in a field",
+     {"    1     1.5 820.0\t790.0    20.0    40.0     3.0    0.05     1.0     1.0"},
      {{1, 20, "error", "bad-character", "a tab cannot stand in ELUP (columns 14-21)"}}},
-    {"a letter that is no exponent", {changed({{"W1", "2x.0"}})},
+    {"a letter that is no exponent",
+     {changed({{"W1", "2x.0"}})},
      {{1, 35, "error", "bad-character", "'x' cannot stand in W1 (columns 30-37)"}}},
-    {"a second decimal point", {changed({{"LENGTH", "1.5.0"}})},
+    {"a second decimal point",
+     {changed({{"LENGTH", "1.5.0"}})},
      {{1, 12, "error", "bad-character", "'.' cannot stand in LENGTH (columns 6-13)"}}},
-    {"an exponent without digits", {changed({{"NFP", "1.0E"}})},
+    {"an exponent without digits",
+     {changed({{"NFP", "1.0E"}})},
      {{1, 77, "error", "bad-character", "'E' cannot stand in NFP (columns 70-77)"}}},
     // Each reads as 0, as in reachtab; the slip is named at the field's
     // first character.
-    {"exponents with no digit in front of them", {changed({{"ELDN", "--1"}, {"W1", "E5"}, {"W2", "4E1"}})},
+    {"exponents with no digit in front of them",
+     {changed({{"ELDN", "--1"}, {"W1", "E5"}, {"W2", "4E1"}})},
      {{1, 27, "warning", "exponent-only", "ELDN (columns 22-29) holds \"--1\", an exponent with no digit in front"},
       {1, 36, "warning", "exponent-only", "W1 (columns 30-37) holds \"E5\""},
       {1, 14, "warning", "implausible-value", "the bed falls 546.7 ft per mi (ELUP 820 ft, ELDN 0 ft"}}},
-    {"a decimal point in the reach number", {changed({}, "1.")},
+    {"a decimal point in the reach number",
+     {changed({}, "1.")},
      {{1, 5, "error", "bad-character", "'.' cannot stand in RCH (columns 1-5), which holds a whole number"}}},
-    {"a NUL byte", {std::string("    1     1.5   8\0" "0.0", 21)},
+    {"a NUL byte",
+     {std::string("    1     1.5   8\0"
+                  "0.0",
+                  21)},
      {{1, 18, "error", "bad-character", "byte 0x00 cannot stand in ELUP"}}},
     {"values separated by commas", {"1,1.5,820,790,20,40,3,0.05,1,1"}, {}},
-    {"a bad character in a field a comma ends", {"1,1.5,8x0,790,20,40,3,0.05,1,1"},
+    {"a bad character in a field a comma ends",
+     {"1,1.5,8x0,790,20,40,3,0.05,1,1"},
      {{1, 8, "error", "bad-character", "'x' cannot stand in ELUP (columns 7-9, ended by a comma)"}}},
     // The values after the empty field land one field further on.
-    {"a comma that leaves a field empty", {"    1,1.5,820,790,20,40,3,0.05,1,1"},
+    {"a comma that leaves a field empty",
+     {"    1,1.5,820,790,20,40,3,0.05,1,1"},
      {{1, 6, "warning", "length", "LENGTH (empty: the comma in column 6 ends it) is 0 mi"},
       {1, 11, "warning", "rising-bed", "ELDN (820 ft) is above ELUP (1.5 ft)"},
       {1, 19, "warning", "narrowing-channel", "W2 (20 ft) is below W1 (790 ft)"},
-      {1, 25, "warning", "implausible-value", "SFP (columns 25-25, ended by a comma) is 3, above the plausible range "
-                                              "(at most 1)"},
-      {1, 27, "warning", "implausible-value", "NCH (columns 27-30, ended by a comma) is 0.05, below the plausible "
-                                              "range (0.2 to 5): a Manning's n"},
+      {1, 25, "warning", "implausible-value",
+       "SFP (columns 25-25, ended by a comma) is 3, above the plausible range "
+       "(at most 1)"},
+      {1, 27, "warning", "implausible-value",
+       "NCH (columns 27-30, ended by a comma) is 0.05, below the plausible "
+       "range (0.2 to 5): a Manning's n"},
       {1, 1, "warning", "prints-inf", "DISCH"},
       {1, 1, "warning", "volume-not-growing", "VOLUME"}}},
     {"a value one column too wide",
@@ -113,11 +127,13 @@ const std::vector<Case> CASES = {
       // The digit pushed over makes ELDN 51441.
       {1, 22, "warning", "rising-bed", "ELDN (51441 ft) is above ELUP (1470.562 ft)"},
       {1, 14, "warning", "implausible-value", "the bed falls 3.331e+04 ft per mi"}}},
-    {"two full fields in a row that are no mistake", {changed({{"ELUP", "1470.562"}, {"ELDN", "1441.000"}})},
+    {"two full fields in a row that are no mistake",
+     {changed({{"ELUP", "1470.562"}, {"ELDN", "1441.000"}})},
      {{1, 22, "warning", "run-together", "they read \"1470.562\" and \"1441.000\""}}},
     // One blank too many in front of W1 moves every value after it a column
     // to the right: each field takes the last character of the value before.
-    {"a line shifted by a blank in front of W1", {WORKED.substr(0, 29) + " " + WORKED.substr(29)},
+    {"a line shifted by a blank in front of W1",
+     {WORKED.substr(0, 29) + " " + WORKED.substr(29)},
      {{1, 30, "warning", "shifted-field",
        "from W1 on, the fields hold the tail of one value and the head of the next: a blank too many or a "
        "character missing in or before W1 (columns 30-37)? They read as W1 20 (\"     20.\"), W2 40 (\"0    40.\"), "
@@ -128,23 +144,28 @@ const std::vector<Case> CASES = {
       {1, 62, "warning", "implausible-value", "NCH (columns 62-69) is 51, above the plausible range (0.2 to 5)"},
       {1, 1, "warning", "prints-inf", "AREA at depth 4.000 ft"},
       {1, 1, "warning", "prints-nan", "DISCH at depth 4.000 ft"}}},
-    {"a blank in front of the whole line", {" " + WORKED},
-     {{1, 1, "warning", "shifted-field", "from RCH on, the fields hold the tail of one value and the head of the "
-                                         "next: a blank too many or a character missing in or before RCH (columns "
-                                         "1-5)? They read as RCH 0 (\"     \"), LENGTH 11 (\"1     1.\")"},
+    {"a blank in front of the whole line",
+     {" " + WORKED},
+     {{1, 1, "warning", "shifted-field",
+       "from RCH on, the fields hold the tail of one value and the head of the "
+       "next: a blank too many or a character missing in or before RCH (columns "
+       "1-5)? They read as RCH 0 (\"     \"), LENGTH 11 (\"1     1.\")"},
       {1, 78, "warning", "past-column-77", "\"0\""},
       {1, 1, "error", "first-reach", "the first reach has RCH 0"},
       {1, 54, "warning", "floodplain-slope", "SFP (columns 54-61) is 0"},
       {1, 62, "warning", "implausible-value", "NCH (columns 62-69) is 51"},
       {1, 1, "warning", "prints-inf", "AREA"},
       {1, 1, "warning", "prints-nan", "DISCH"}}},
-    {"two numbers apart in one field", {changed({{"W2", "59.0 7"}})},
+    {"two numbers apart in one field",
+     {changed({{"W2", "59.0 7"}})},
      {{1, 38, "warning", "shifted-field",
        "W2 (columns 38-45) holds two numbers apart, \"  59.0 7\", and reads as 59.07: a value shifted across the "
        "edge of its field?"}}},
     // Read as 1E-1.
-    {"two numbers apart, the second with a sign", {changed({{"NFP", "1   -1"}})},
-     {{1, 70, "warning", "shifted-field", "NFP (columns 70-77) holds two numbers apart, \"  1   -1\", and reads as 0.1"},
+    {"two numbers apart, the second with a sign",
+     {changed({{"NFP", "1   -1"}})},
+     {{1, 70, "warning", "shifted-field",
+       "NFP (columns 70-77) holds two numbers apart, \"  1   -1\", and reads as 0.1"},
       {1, 70, "warning", "implausible-value", "NFP (columns 70-77) is 0.1, below the plausible range (0.2 to 5)"}}},
     // Values that fill their fields, as a converter writes them, moved a
     // column to the right by a blank in ELUP: the shift starts at ELUP.
@@ -156,13 +177,15 @@ const std::vector<Case> CASES = {
        "character missing in or before ELUP (columns 14-21)? They read as ELUP 820 (\" 820.000\"), ELDN 790 "
        "(\"0790.000\")"},
       {1, 78, "warning", "past-column-77", "\"0\""}}},
-    {"the last value going on past column 77", {changed({{"NFP", "1.2"}}) + "5"},
+    {"the last value going on past column 77",
+     {changed({{"NFP", "1.2"}}) + "5"},
      {{1, 70, "warning", "shifted-field",
        "NFP (columns 70-77) holds \"     1.2\" and its number goes on past column 77 with \"5\", which is ignored: it "
        "reads as 1.2"},
       {1, 78, "warning", "past-column-77", "\"5\""}}},
     {"blanks beside a sign or an exponent letter", {changed({{"LENGTH", "1.5 E1"}, {"ELUP", "+ 820.0"}})}, {}},
-    {"a bed that rises downstream", {changed({{"ELUP", "790.0"}, {"ELDN", "820.0"}})},
+    {"a bed that rises downstream",
+     {changed({{"ELUP", "790.0"}, {"ELDN", "820.0"}})},
      {{1, 22, "warning", "rising-bed",
        "ELDN (820 ft) is above ELUP (790 ft): the bed rises downstream, but the slope is taken from the "
        "difference's size, so the table is that of the reversed reach"}}},
@@ -173,90 +196,118 @@ const std::vector<Case> CASES = {
      {{1, 6, "warning", "implausible-value",
        "LENGTH (columns 6-13) is 1584.3 mi, above the plausible range (0.001 to 50 mi): a length in feet or metres "
        "where miles belong? (1584.3 ft is 0.3 mi; --limit LENGTH=LOW:HIGH sets the range)"},
-      {2, 6, "warning", "implausible-value", "LENGTH (columns 6-13) is 0.0005 mi, below the plausible range (0.001 "
-                                             "to 50 mi)"},
-      {3, 46, "warning", "implausible-value", "BKFH (columns 46-53) is 60 ft, above the plausible range (at most 50 "
-                                              "ft)"},
+      {2, 6, "warning", "implausible-value",
+       "LENGTH (columns 6-13) is 0.0005 mi, below the plausible range (0.001 "
+       "to 50 mi)"},
+      {3, 46, "warning", "implausible-value",
+       "BKFH (columns 46-53) is 60 ft, above the plausible range (at most 50 "
+       "ft)"},
       {3, 1, "warning", "prints-stars", "DISCH at depth 240.000 ft"},
-      {4, 54, "warning", "implausible-value", "SFP (columns 54-61) is 20, above the plausible range (at most 1): a "
-                                              "slope given as run over rise"},
-      {5, 62, "warning", "implausible-value", "NCH (columns 62-69) is 0.035, below the plausible range (0.2 to 5): "
-                                              "a Manning's n"},
+      {4, 54, "warning", "implausible-value",
+       "SFP (columns 54-61) is 20, above the plausible range (at most 1): a "
+       "slope given as run over rise"},
+      {5, 62, "warning", "implausible-value",
+       "NCH (columns 62-69) is 0.035, below the plausible range (0.2 to 5): "
+       "a Manning's n"},
       {6, 70, "warning", "implausible-value", "NFP (columns 70-77) is 10, above the plausible range (0.2 to 5)"},
-      {7, 38, "warning", "implausible-value", "W2 (columns 38-45) is 6000 ft, above the plausible range (at most "
-                                              "5000 ft)"},
-      {8, 14, "warning", "implausible-value", "the bed falls 533.3 ft per mi (ELUP 820 ft, ELDN 20 ft, LENGTH 1.5 "
-                                              "mi), above the plausible range (at most 500 ft per mi)"}}},
+      {7, 38, "warning", "implausible-value",
+       "W2 (columns 38-45) is 6000 ft, above the plausible range (at most "
+       "5000 ft)"},
+      {8, 14, "warning", "implausible-value",
+       "the bed falls 533.3 ft per mi (ELUP 820 ft, ELDN 20 ft, LENGTH 1.5 "
+       "mi), above the plausible range (at most 500 ft per mi)"}}},
     {"values at the ends of their plausible ranges",
      {changed({{"LENGTH", "50"}, {"BKFH", "50"}, {"SFP", "1"}, {"NCH", "0.2"}, {"NFP", "5"}}),
       changed({{"LENGTH", "0.001"}, {"ELDN", "819.9"}, {"W2", "5000"}, {"NCH", "5"}, {"NFP", "0.2"}}, "2")},
      {}},
-    {"text after column 77", {WORKED + "   note"},
+    {"text after column 77",
+     {WORKED + "   note"},
      {{1, 81, "warning", "past-column-77", "text after column 77 is ignored: \"note\""}}},
     {"blanks after column 77", {WORKED + "      "}, {}},
     // The whole line is looked at, however long.
-    {"text far after column 77", {WORKED + std::string(1000, ' ') + "x"},
+    {"text far after column 77",
+     {WORKED + std::string(1000, ' ') + "x"},
      {{1, 1078, "warning", "past-column-77", "'x' at column 1078 of a line of 1078 characters"}}},
-    {"text after column 1024 of a blank line", {std::string(1024, ' ') + "x"},
+    {"text after column 1024 of a blank line",
+     {std::string(1024, ' ') + "x"},
      {{1, 1, "warning", "blank-line", "reachtab skips it"},
       {1, 1025, "warning", "past-column-77", "'x' at column 1025"}}},
-    {"text at the end of a line of three million characters", {WORKED + std::string(3000000, ' ') + "x"},
+    {"text at the end of a line of three million characters",
+     {WORKED + std::string(3000000, ' ') + "x"},
      {{1, 3000078, "warning", "past-column-77", "'x' at column 3000078 of a line of 3000078 characters"}}},
     {"a long line of blanks with a CR LF line end", {WORKED + std::string(2000, ' ') + "\r"}, {}},
-    {"blank lines inside and at the end", {WORKED, "", changed({}, "2"), "   "},
+    {"blank lines inside and at the end",
+     {WORKED, "", changed({}, "2"), "   "},
      {{2, 1, "warning", "blank-line", "reachtab skips it"}, {4, 1, "warning", "blank-line", "reachtab skips it"}}},
     {"reach numbers of 0 or less after the first",
      {WORKED, changed({}, "0"), changed({}, "-3")},
      {{2, 1, "warning", "reach-number", "RCH is 0"}, {3, 1, "warning", "reach-number", "RCH is -3"}}},
     // Once the run has stopped, no line after it is where reachtab writes,
     // skips or stops.
-    {"lines after the line reachtab stops at", {"x", changed({}, "0"), "", changed({}, "10000"), "y"},
-     {{1, 1, "error", "bad-character", "'x' cannot stand in RCH (columns 1-5), which holds a whole number; reachtab "
-                                       "stops at this line"},
-      {2, 1, "warning", "reach-number", "RCH is 0: a reach number of 0 or less names no reach (reachtab stops "
-                                        "before this line)"},
+    {"lines after the line reachtab stops at",
+     {"x", changed({}, "0"), "", changed({}, "10000"), "y"},
+     {{1, 1, "error", "bad-character",
+       "'x' cannot stand in RCH (columns 1-5), which holds a whole number; reachtab "
+       "stops at this line"},
+      {2, 1, "warning", "reach-number",
+       "RCH is 0: a reach number of 0 or less names no reach (reachtab stops "
+       "before this line)"},
       {3, 1, "warning", "blank-line", "blank line (reachtab stops before it)"},
-      {4, 1, "warning", "reach-number-wide", "a block for it would open as FTABLE **** (reachtab stops before this "
-                                             "line)"},
+      {4, 1, "warning", "reach-number-wide",
+       "a block for it would open as FTABLE **** (reachtab stops before this "
+       "line)"},
       {5, 1, "error", "bad-character", "'y' cannot stand in RCH (columns 1-5), which holds a whole number"}}},
-    {"a first reach number of 0", {changed({}, "0"), changed({}, "2")},
+    {"a first reach number of 0",
+     {changed({}, "0"), changed({}, "2")},
      {{1, 1, "error", "first-reach", "reachtab ends here without writing any table"}}},
-    {"a reach number the block header cannot show", {changed({}, "10000")},
+    {"a reach number the block header cannot show",
+     {changed({}, "10000")},
      {{1, 1, "warning", "reach-number-wide", "FTABLE ****"}}},
-    {"a repeated reach number", {WORKED, changed({}, "2"), WORKED},
+    {"a repeated reach number",
+     {WORKED, changed({}, "2"), WORKED},
      {{3, 1, "warning", "reach-number-repeated", "RCH 1 is repeated: line 1 has it already"}}},
-    {"a zero length", {changed({{"LENGTH", "0"}})},
+    {"a zero length",
+     {changed({{"LENGTH", "0"}})},
      {{1, 6, "warning", "length", "LENGTH (columns 6-13) is 0 mi"},
       {1, 1, "warning", "prints-inf", "18 fields printed as inf, the first DISCH at depth 0.250 ft"},
       {1, 1, "warning", "volume-not-growing", "VOLUME of reach 1 does not grow with depth on 18 of 18 rows"}}},
-    {"equal bed elevations", {changed({{"ELDN", "820.0"}})},
+    {"equal bed elevations",
+     {changed({{"ELDN", "820.0"}})},
      {{1, 14, "warning", "flat-bed", "ELUP and ELDN are both 820 ft"},
       {1, 1, "warning", "prints-inf", "the first FLO-THRU at depth 0.250 ft"},
       {1, 1, "warning", "discharge-not-growing", "DISCH of reach 1 does not grow with depth on 18 of 18 rows"}}},
-    {"a zero bank-full height", {changed({{"BKFH", "0"}})},
+    {"a zero bank-full height",
+     {changed({{"BKFH", "0"}})},
      {{1, 46, "warning", "bank-full-height", "BKFH (columns 46-53) is 0 ft"},
       {1, 1, "warning", "prints-nan", "printed as nan"},
       {1, 1, "warning", "volume-not-growing", "does not grow"}}},
-    {"a zero floodplain slope", {changed({{"SFP", "0"}})},
+    {"a zero floodplain slope",
+     {changed({{"SFP", "0"}})},
      {{1, 54, "warning", "floodplain-slope", "SFP (columns 54-61) is 0"},
       {1, 1, "warning", "prints-inf", "the first AREA at depth 4.000 ft (row 11)"},
       {1, 1, "warning", "prints-nan", "the first DISCH at depth 4.000 ft (row 11)"}}},
-    {"a zero channel multiplier", {changed({{"NCH", "0"}})},
+    {"a zero channel multiplier",
+     {changed({{"NCH", "0"}})},
      {{1, 62, "warning", "multiplier", "NCH (columns 62-69) is 0"},
       {1, 1, "warning", "prints-inf", "DISCH at depth 0.250 ft"}}},
-    {"a negative floodplain multiplier", {changed({{"NFP", "-1"}})},
+    {"a negative floodplain multiplier",
+     {changed({{"NFP", "-1"}})},
      {{1, 70, "warning", "multiplier", "NFP (columns 70-77) is -1"},
       {1, 1, "warning", "discharge-not-growing", "the first at depth 9.000 ft (row 16)"}}},
-    {"a negative bed width", {changed({{"W1", "-5"}})},
+    {"a negative bed width",
+     {changed({{"W1", "-5"}})},
      {{1, 30, "warning", "negative-width", "W1 (columns 30-37) is -5 ft"},
       {1, 1, "warning", "prints-nan", "DISCH at depth 0.500 ft"},
       {1, 1, "warning", "volume-not-growing", "-0.14 after 0"},
       {1, 1, "warning", "discharge-not-growing", "-0.81 after 0"}}},
-    {"a channel that narrows upward", {changed({{"W2", "10.0"}})},
+    {"a channel that narrows upward",
+     {changed({{"W2", "10.0"}})},
      {{1, 38, "warning", "narrowing-channel", "W2 (10 ft) is below W1 (20 ft)"}}},
-    {"values too wide for the table's fields", {changed({{"W1", "1E7"}, {"W2", "1E7"}})},
-     {{1, 30, "warning", "implausible-value", "W1 (columns 30-37) is 1e+07 ft, above the plausible range (at most "
-                                              "5000 ft)"},
+    {"values too wide for the table's fields",
+     {changed({{"W1", "1E7"}, {"W2", "1E7"}})},
+     {{1, 30, "warning", "implausible-value",
+       "W1 (columns 30-37) is 1e+07 ft, above the plausible range (at most "
+       "5000 ft)"},
       {1, 38, "warning", "implausible-value", "W2 (columns 38-45) is 1e+07 ft"},
       {1, 1, "warning", "prints-stars", "41 fields printed as a row of *, the first AREA at depth 0.250 ft"}}},
     {"CR LF line ends", {WORKED + "\r", changed({}, "2") + "\r"}, {}},
@@ -301,20 +352,19 @@ TEST(ReachFileCheck, TheExampleIsClean) {
 // wide, a zero slope and a trailing blank line, each named where it stands.
 TEST(ReachFileCheck, NamesEveryMistakeOfAFile) {
     Scratch scratch;
-    scratch.write("reaches.txt",
-                  "  RCH  LENGTH    ELUP    ELDN      W1      W2    BKFH     SFP     NCH     NFP\n" + WORKED + "\n" +
-                      "    2     2.3   790.0\t771.5    35.0    60.0     4.5    0.02     1.2     1.5\n" +
-                      "    3    0.851470.5625 1441.0    12.0    18.0     2.0    0.10    0.85     1.0\n" +
-                      changed({{"ELUP", "768.0"}, {"ELDN", "768.0"}}, "4") + "\n" + "\n");
+    scratch.write("reaches.txt", "  RCH  LENGTH    ELUP    ELDN      W1      W2    BKFH     SFP     NCH     NFP\n" +
+                                     WORKED + "\n" +
+                                     "    2     2.3   790.0\t771.5    35.0    60.0     4.5    0.02     1.2     1.5\n" +
+                                     "    3    0.851470.5625 1441.0    12.0    18.0     2.0    0.10    0.85     1.0\n" +
+                                     changed({{"ELUP", "768.0"}, {"ELDN", "768.0"}}, "4") + "\n" + "\n");
     const CheckResult r = run_check(scratch, {"reaches.txt"});
     EXPECT_EQ(r.status, 1);
     std::vector<std::tuple<long, int, std::string>> where;
     for (const Got& g : parse(r.out, "reaches.txt")) where.emplace_back(g.line, g.column, g.kind);
     const std::vector<std::tuple<long, int, std::string>> expected = {
-        {1, 3, "bad-character"},      {3, 22, "bad-character"}, {4, 22, "run-together"},
-        {4, 22, "rising-bed"},        {4, 14, "implausible-value"},
-        {5, 14, "flat-bed"},          {5, 1, "prints-inf"},     {5, 1, "discharge-not-growing"},
-        {6, 1, "blank-line"},
+        {1, 3, "bad-character"}, {3, 22, "bad-character"},        {4, 22, "run-together"},
+        {4, 22, "rising-bed"},   {4, 14, "implausible-value"},    {5, 14, "flat-bed"},
+        {5, 1, "prints-inf"},    {5, 1, "discharge-not-growing"}, {6, 1, "blank-line"},
     };
     EXPECT_EQ(where, expected) << r.out;
 }
@@ -445,15 +495,19 @@ TEST(ReachFileCheck, LimitChangesOneRange) {
         std::vector<std::string> limits;
         std::vector<std::string> says;  // a piece of each finding's message, in order
     } cases[] = {
-        {{}, {"LENGTH (columns 6-13) is 1584.3 mi, above the plausible range (0.001 to 50 mi)",
-              "NCH (columns 62-69) is 0.035, below the plausible range (0.2 to 5)"}},
+        {{},
+         {"LENGTH (columns 6-13) is 1584.3 mi, above the plausible range (0.001 to 50 mi)",
+          "NCH (columns 62-69) is 0.035, below the plausible range (0.2 to 5)"}},
         {{"--limit", "LENGTH=:2000"}, {"NCH (columns 62-69) is 0.035"}},
         {{"--limit=length=0.001:", "--limit", "Nch=0.01:5"}, {}},
-        {{"--limit", "LENGTH=:1000", "--limit", "NCH=:"}, {"is 1584.3 mi, above the plausible range (at most 1000 mi)"}},
-        {{"--limit", "W1=30:"}, {"is 1584.3 mi", "W1 (columns 30-37) is 20 ft, below the plausible range (at least 30 ft)",
-                                 "NCH"}},
-        {{"--limit", "FALL=25:"}, {"is 1584.3 mi", "NCH", "the bed falls 0.01894 ft per mi (ELUP 820 ft, ELDN 790 ft, LENGTH 1584.3 mi), below "
-                                   "the plausible range (at least 25 ft per mi) (--limit FALL"}},
+        {{"--limit", "LENGTH=:1000", "--limit", "NCH=:"},
+         {"is 1584.3 mi, above the plausible range (at most 1000 mi)"}},
+        {{"--limit", "W1=30:"},
+         {"is 1584.3 mi", "W1 (columns 30-37) is 20 ft, below the plausible range (at least 30 ft)", "NCH"}},
+        {{"--limit", "FALL=25:"},
+         {"is 1584.3 mi", "NCH",
+          "the bed falls 0.01894 ft per mi (ELUP 820 ft, ELDN 790 ft, LENGTH 1584.3 mi), below "
+          "the plausible range (at least 25 ft per mi) (--limit FALL"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.limits;
@@ -473,7 +527,8 @@ TEST(ReachFileCheck, HelpAndVersion) {
     Scratch scratch;
     const CheckResult help = run_check(scratch, {"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: reachtab-check [OPTION]... REACHFILE [TABLEFILE | MODELINPUT]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: reachtab-check [OPTION]... REACHFILE [TABLEFILE | MODELINPUT]\n", 0), 0u)
+        << help.out;
     EXPECT_NE(help.out.find("--report=FILE"), std::string::npos);
     EXPECT_NE(help.out.find("  LENGTH   0.001 to 50 mi\n"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("  FALL     at most 500 ft per mi\n"), std::string::npos) << help.out;

@@ -93,8 +93,8 @@ std::vector<double> attributes(const std::string& page, const std::string& befor
 // scales, in the middle of the plot and at its edge.
 TEST(Report, BankFullLabelStaysClearOfTheCurve) {
     Scratch scratch;
-    scratch.write("reaches.txt", ten_reaches() + reach_line("11", with_values({{"W1", "0"}, {"BKFH", "0.1"}})) +
-                                     "\n" + reach_line("12", with_values({{"NFP", "1E6"}})) + "\n");
+    scratch.write("reaches.txt", ten_reaches() + reach_line("11", with_values({{"W1", "0"}, {"BKFH", "0.1"}})) + "\n" +
+                                     reach_line("12", with_values({{"NFP", "1E6"}})) + "\n");
     run_check(scratch, {"--report", "report.html", "--reach", "1,11,12", "reaches.txt"});
     const std::string page = scratch.read("report.html");
     const std::vector<double> plot_top = attributes(page, "<rect class=\"plot\"", "y");
@@ -260,12 +260,14 @@ TEST(ReportInBrowser, RendersSummaryFindingsAndChartsAndIsNotBlank) {
     // The page's picture against a blank page's of the same size: drawn
     // text, tables and curves compress far worse than an empty window.
     scratch.write("blank.html", "<!DOCTYPE html><html><body></body></html>\n");
-    ASSERT_TRUE(run_chromium(scratch, chromium, {"--screenshot=" + scratch.path("blank.png")}, "blank.html", "blank.out"));
-    ASSERT_TRUE(run_chromium(scratch, chromium, {"--screenshot=" + scratch.path("report.png")}, "report.html", "report.out"));
+    ASSERT_TRUE(
+        run_chromium(scratch, chromium, {"--screenshot=" + scratch.path("blank.png")}, "blank.html", "blank.out"));
+    ASSERT_TRUE(
+        run_chromium(scratch, chromium, {"--screenshot=" + scratch.path("report.png")}, "report.html", "report.out"));
     const std::string blank = scratch.read("blank.png"), shot = scratch.read("report.png");
     ASSERT_EQ(shot.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << "not a PNG";
-    EXPECT_GT(shot.size(), 5 * blank.size()) << "the screenshot looks blank: " << shot.size() << " bytes against "
-                                             << blank.size() << " for an empty page";
+    EXPECT_GT(shot.size(), 5 * blank.size())
+        << "the screenshot looks blank: " << shot.size() << " bytes against " << blank.size() << " for an empty page";
 }
 
 }  // namespace

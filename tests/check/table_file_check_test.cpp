@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <functional>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -55,23 +55,30 @@ const std::vector<Case> CASES = {
      {{BLOCK_LINES + 10, 20, "table-differs"}},
      "block 2 (reach 2) differs from what reachtab writes, in line 10 of the block"},
     {"a missing block in the middle",
-     [](std::string& t) { t.erase(line_start(t, BLOCK_LINES + 1), line_start(t, 2 * BLOCK_LINES + 1) - line_start(t, BLOCK_LINES + 1)); },
+     [](std::string& t) {
+         t.erase(line_start(t, BLOCK_LINES + 1), line_start(t, 2 * BLOCK_LINES + 1) - line_start(t, BLOCK_LINES + 1));
+     },
      {{BLOCK_LINES + 1, 16, "table-differs"}, {3 * BLOCK_LINES + 1, 1, "table-missing-blocks"}},
      "expected \"  FTABLE       2\", found \"  FTABLE       3\""},
-    {"a missing last block", [](std::string& t) { t.erase(line_start(t, 3 * BLOCK_LINES + 1)); },
+    {"a missing last block",
+     [](std::string& t) { t.erase(line_start(t, 3 * BLOCK_LINES + 1)); },
      {{3 * BLOCK_LINES + 1, 1, "table-missing-blocks"}},
      "the file ends after block 3: reachtab writes 4, so 1 block from reach 4 on is missing"},
-    {"an extra block", [](std::string& t) { t += t.substr(line_start(t, 3 * BLOCK_LINES + 1)); },
+    {"an extra block",
+     [](std::string& t) { t += t.substr(line_start(t, 3 * BLOCK_LINES + 1)); },
      {{4 * BLOCK_LINES + 1, 1, "table-extra-blocks"}},
      "the last of the 4 blocks reachtab writes ends here, but the file goes on for 26 more lines, starting "
      "\"  FTABLE       4\""},
-    {"a last block cut between lines", [](std::string& t) { t.erase(line_start(t, 3 * BLOCK_LINES + 12)); },
+    {"a last block cut between lines",
+     [](std::string& t) { t.erase(line_start(t, 3 * BLOCK_LINES + 12)); },
      {{3 * BLOCK_LINES + 11, 1, "table-cut-block"}},
      "the file ends inside block 4 (reach 4), after 11 of its 26 lines"},
-    {"a last block cut inside a line", [](std::string& t) { t.erase(line_start(t, 3 * BLOCK_LINES + 12) + 7); },
+    {"a last block cut inside a line",
+     [](std::string& t) { t.erase(line_start(t, 3 * BLOCK_LINES + 12) + 7); },
      {{3 * BLOCK_LINES + 12, 8, "table-cut-block"}},
      "in line 12 of its 26 without a line end"},
-    {"a last block without its empty line", [](std::string& t) { t.pop_back(); },
+    {"a last block without its empty line",
+     [](std::string& t) { t.pop_back(); },
      {{4 * BLOCK_LINES - 1, 1, "table-cut-block"}},
      "after 25 of its 26 lines"},
     {"CR LF line ends",
@@ -103,7 +110,8 @@ TEST_P(TableFileCases, FoundAndPlaced) {
     EXPECT_EQ(table_findings(r.out), c.expected) << r.out;
     if (!c.expected.empty()) {
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
-        EXPECT_NE(r.err.find("tables.txt: not what reachtab writes for reaches.txt (4 blocks)"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("tables.txt: not what reachtab writes for reaches.txt (4 blocks)"), std::string::npos)
+            << r.err;
     } else {
         EXPECT_NE(r.err.find("tables.txt: exactly what reachtab writes for reaches.txt (4 blocks)"), std::string::npos)
             << r.err;
@@ -141,10 +149,17 @@ TEST(TableFileCheck, BlocksOfInfNanAndStarsMatchTheProgram) {
     Scratch scratch;
     std::string reaches;
     const std::vector<std::vector<std::pair<std::string, std::string>>> odd = {
-        {{"LENGTH", "0"}}, {{"BKFH", "0"}}, {{"SFP", "0"}}, {{"NCH", "-1"}}, {{"W1", "1E7"}, {"W2", "1E7"}},
-        {{"ELUP", "1E38"}, {"ELDN", "-1E38"}}, {{"W1", "-5"}}, {{"LENGTH", "1E-40"}},
+        {{"LENGTH", "0"}},
+        {{"BKFH", "0"}},
+        {{"SFP", "0"}},
+        {{"NCH", "-1"}},
+        {{"W1", "1E7"}, {"W2", "1E7"}},
+        {{"ELUP", "1E38"}, {"ELDN", "-1E38"}},
+        {{"W1", "-5"}},
+        {{"LENGTH", "1E-40"}},
     };
-    for (std::size_t i = 0; i < odd.size(); ++i) reaches += reach_line(std::to_string(i + 1), with_values(odd[i])) + "\n";
+    for (std::size_t i = 0; i < odd.size(); ++i)
+        reaches += reach_line(std::to_string(i + 1), with_values(odd[i])) + "\n";
     reaches += reach_line("12345", with_values({})) + "\n";
     scratch.write("reaches.txt", reaches);
     write_tables_with_reachtab(scratch, "reaches.txt", "tables.txt");

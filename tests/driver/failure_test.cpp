@@ -107,10 +107,11 @@ TEST(Failure, ReachFileTheSystemCannotReadEndsTheRunWithTheFmtReport) {
     Result r = run_program(scratch, {.stdin_bytes = "/proc/self/mem\ntables.txt\n"});
 
     ASSERT_TRUE(r.died_of(SIGABRT)) << describe(r);
-    EXPECT_EQ(r.err, "fmt: Input/output error\n"
-                     "apparent state: unit 8 named /proc/self/mem\n"
-                     "last format: (I5,9F8.0)\n"
-                     "lately reading sequential formatted external IO\n");
+    EXPECT_EQ(r.err,
+              "fmt: Input/output error\n"
+              "apparent state: unit 8 named /proc/self/mem\n"
+              "last format: (I5,9F8.0)\n"
+              "lately reading sequential formatted external IO\n");
     EXPECT_EQ(scratch.read("tables.txt"), OLD_TABLE);
 }
 
@@ -159,12 +160,9 @@ TEST(Failure, SignalDuringTheReachLoopEndsTheRunWithCompleteBlocks) {
         bool abnormal;  // ends by SIGABRT, else with status 1
         int reaches;    // read before the signal
     } cases[] = {
-        {SIGINT, "Interrupt\n", false, 2},
-        {SIGTERM, "Killed\n", false, 2},
-        {SIGFPE, "Floating Exception\n", true, 2},
-        {SIGABRT, "IOT Trap\n", true, 2},
-        {SIGINT, "Interrupt\n", false, 2000},
-        {SIGTERM, "Killed\n", false, 2000},
+        {SIGINT, "Interrupt\n", false, 2},         {SIGTERM, "Killed\n", false, 2},
+        {SIGFPE, "Floating Exception\n", true, 2}, {SIGABRT, "IOT Trap\n", true, 2},
+        {SIGINT, "Interrupt\n", false, 2000},      {SIGTERM, "Killed\n", false, 2000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.message) + std::to_string(c.reaches) + " reaches");

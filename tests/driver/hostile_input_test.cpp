@@ -83,8 +83,8 @@ std::string shown(std::string_view bytes) {
         while (i + run < bytes.size() && bytes[i + run] == bytes[i]) ++run;
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
         if (run >= 16) {
-            out += "\"s + std::string(" + std::to_string(run) + ", '" + (c == '\'' ? "\\'" : escaped_byte(c)) +
-                   "') + \"";
+            out +=
+                "\"s + std::string(" + std::to_string(run) + ", '" + (c == '\'' ? "\\'" : escaped_byte(c)) + "') + \"";
             after_hex = false;
             i += run;
             continue;
@@ -104,8 +104,8 @@ std::string first_difference(std::string_view expected, std::string_view actual)
     while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
     auto around = [at](std::string_view s) { return shown(s.substr(at < s.size() ? at : s.size(), 60)); };
     std::ostringstream s;
-    s << "lengths " << expected.size() << " expected, " << actual.size() << " actual; first difference at byte "
-      << at << ": expected " << around(expected) << ", actual " << around(actual);
+    s << "lengths " << expected.size() << " expected, " << actual.size() << " actual; first difference at byte " << at
+      << ": expected " << around(expected) << ", actual " << around(actual);
     return s.str();
 }
 
@@ -187,8 +187,8 @@ std::string misbehaviour(const ReachCase& c) {
 
     std::ostringstream s;
     if (e.fatal ? !r.died_of(SIGABRT) || r.err != FMT_REPORT : !r.ended_normally(0) || !r.err.empty())
-        s << "expected " << (e.fatal ? "the fmt report and SIGABRT" : "exit status 0 and no error text")
-          << ", got " << describe(r) << "\n";
+        s << "expected " << (e.fatal ? "the fmt report and SIGABRT" : "exit status 0 and no error text") << ", got "
+          << describe(r) << "\n";
     if (r.out != out) s << "console: " << first_difference(out, r.out) << "\n";
     if (scratch.list() != std::vector<std::string>{"reach.txt", "tables.txt"}) {
         s << "files left:";
@@ -264,9 +264,11 @@ std::string real_field(Rng& rng, double v) {
 std::string random_reach_line(Rng& rng, int rch) {
     const double elup = rng.uniform(0, 5000);
     const double w1 = rng.uniform(0.5, 300);
-    const double values[9] = {rng.uniform(0.05, 30), elup, elup - rng.uniform(0, 100), w1,
-                              w1 + rng.uniform(0, 300), rng.uniform(0.3, 25), rng.uniform(0.001, 1),
-                              rng.uniform(0.3, 3), rng.uniform(0.3, 3)};
+    const double values[9] = {rng.uniform(0.05, 30),      elup,
+                              elup - rng.uniform(0, 100), w1,
+                              w1 + rng.uniform(0, 300),   rng.uniform(0.3, 25),
+                              rng.uniform(0.001, 1),      rng.uniform(0.3, 3),
+                              rng.uniform(0.3, 3)};
     const bool commas = rng.percent(15);
     std::string line = commas ? std::to_string(rch) : reach_number(rch);
     for (double v : values) {
@@ -305,9 +307,10 @@ std::string worked(int rch) {
     return line;
 }
 
-const char* const EXTREME_REALS[] = {"1E38", "1E39", "-1E39", "1E-45", "1E-50", "99999999", "3.4028E38",
-                                     "3.403E38", "1.4E-45", "7E-46", "1D308", "1E309", "1E-400", "-0",
-                                     "-0.0E-0", "+.", ".", "1.E1", "1-45", "1+39", "0.000001", "-99999E9"};
+const char* const EXTREME_REALS[] = {"1E38",      "1E39",     "-1E39",    "1E-45",   "1E-50", "99999999",
+                                     "3.4028E38", "3.403E38", "1.4E-45",  "7E-46",   "1D308", "1E309",
+                                     "1E-400",    "-0",       "-0.0E-0",  "+.",      ".",     "1.E1",
+                                     "1-45",      "1+39",     "0.000001", "-99999E9"};
 const char* const EXTREME_NUMBERS[] = {"99999", "-9999", "00001", "+", "-", " 1 2 ", "+0", "-0", "1e1", "9 9 9"};
 
 // One line that a reach file should not hold, without its line end.
@@ -411,8 +414,7 @@ const struct {
      {worked(1) + std::string(70000, 'x') + "\n"s + worked(2) + std::string(70000, '\0'), std::nullopt}},
     {"a NUL line after a reach", {worked(1) + "\n\0\n"s, OLD_TABLE}},
     {"a NUL in front of the first reach", {"\0"s + worked(1), OLD_TABLE}},
-    {"commas, signs, exponent letters and points",
-     {worked(1) + "\n,,,,,,,,,,,,,,,,,,,,\n+-eEdD.\n"s, std::nullopt}},
+    {"commas, signs, exponent letters and points", {worked(1) + "\n,,,,,,,,,,,,,,,,,,,,\n+-eEdD.\n"s, std::nullopt}},
     {"numbers beyond the range of a float",
      {with_field(worked(1), 1, "1E39") + "\n" + with_field(worked(2), 4, "1E-50") + "\n" +
           with_field(worked(3), 6, "99999999") + "\n" + with_field(worked(4), 7, "1E-45"),
@@ -422,8 +424,7 @@ const struct {
     // A bare carriage return inside the last piece of the file, which has no
     // line end, is a character like any other: the piece is a line, and it
     // does not convert, as it would not with a line feed behind it.
-    {"a bare carriage return amid blanks in an unended last line",
-     {worked(1) + "\n   \r   "s, std::nullopt}},
+    {"a bare carriage return amid blanks in an unended last line", {worked(1) + "\n   \r   "s, std::nullopt}},
 };
 
 void run_reach_cases(std::uint64_t first_seed, int count) {
@@ -433,8 +434,9 @@ void run_reach_cases(std::uint64_t first_seed, int count) {
         const ReachCase c = generated_reach_case(seed);
         if (std::string what = misbehaviour(c); !what.empty()) {
             ++failures;
-            ADD_FAILURE() << "reach file of seed " << seed << (c.old_table ? ", over an older table file" : "")
-                          << ":\n" << shown(c.reach_file) << "\n" << what;
+            ADD_FAILURE() << "reach file of seed " << seed << (c.old_table ? ", over an older table file" : "") << ":\n"
+                          << shown(c.reach_file) << "\n"
+                          << what;
         }
     }
 }
@@ -451,8 +453,7 @@ constexpr int REACH_FILES_PER_SHARD = 250;
 class HostileReachFiles : public testing::TestWithParam<int> {};
 
 TEST_P(HostileReachFiles, EndNormallyOrWithTheFmtReportAndLeaveOnlyWholeBlocks) {
-    run_reach_cases(1000000 + static_cast<std::uint64_t>(GetParam()) * REACH_FILES_PER_SHARD,
-                    REACH_FILES_PER_SHARD);
+    run_reach_cases(1000000 + static_cast<std::uint64_t>(GetParam()) * REACH_FILES_PER_SHARD, REACH_FILES_PER_SHARD);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shard, HostileReachFiles, testing::Range(0, REACH_SHARDS));

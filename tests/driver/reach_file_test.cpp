@@ -30,9 +30,9 @@ std::string table_line(const char* label, int rch) {
 
 // What one reach leaves on the console and in the table file.
 struct Reach {
-    std::string echo;   // without its line end
+    std::string echo;  // without its line end
     int rch;
-    bool worked;        // the worked example's values: the whole block is known
+    bool worked;  // the worked example's values: the whole block is known
 };
 Reach worked(int rch) { return {without_line_end(worked_echo(rch)), rch, true}; }
 Reach other(std::string echo, int rch) { return {std::move(echo), rch, false}; }
@@ -68,14 +68,16 @@ TEST(ReachFile, LinesAreReadByColumnsAndEveryReachIsEchoedAndTabled) {
     const ReachFileCase cases[] = {
         {"the worked example", std::string(WORKED_LINE), {worked(1)}},
         {"reals without a decimal point",
-         reach_line("1", {"1.5", "820", "790", "20", "40", "3", ".05", "1", "1"}) + "\n", {worked(1)}},
+         reach_line("1", {"1.5", "820", "790", "20", "40", "3", ".05", "1", "1"}) + "\n",
+         {worked(1)}},
         {"exponents with E, e, D, d or a sign alone",
          reach_line("1", {"0.15E1", "1.5E1", "15D0", "2e1", "4d+1", "0.3+1", "5.E-2", "1.0D0", "10-1"}) + "\n",
          {other("     1   1.500    15.0    15.0    20.0    40.0    3.00   0.050   1.000   1.000", 1)}},
         {"blanks inside a field are ignored",
          reach_line(" 1 2", {"1. 5", "8 2 0", "790", "2 0", "40", "3", "0.0 5", "1", "1"}) + "\n",
          {worked(12)}},
-        {"a line that ends after column 29 leaves the rest zero", "    1     1.5   820.0   790.0\n",
+        {"a line that ends after column 29 leaves the rest zero",
+         "    1     1.5   820.0   790.0\n",
          {other("     1   1.500   820.0   790.0" + ZEROS_AFTER_ELDN, 1)}},
         {"commas end the fields early", "1,1.5,820,790,20,40,3,.05,1,1\n", {worked(1)}},
         {"columns after 77 are ignored", without_line_end(WORKED_LINE) + "   99 and some text\n", {worked(1)}},
@@ -86,18 +88,23 @@ TEST(ReachFile, LinesAreReadByColumnsAndEveryReachIsEchoedAndTabled) {
          "\n   \r\n" + worked_line(1) + "\n" + std::string(90, ' ') + "\n" + worked_line(2) + "\r\n\n",
          {worked(1), worked(2)}},
         {"blank reach columns with text behind them carry no reach",
-         worked_line(1) + std::string(77, ' ') + "remark\n" + worked_line(2), {worked(1), worked(2)}},
-        {"a later line of commas is reach 0 and is processed", worked_line(1) + ",\n",
+         worked_line(1) + std::string(77, ' ') + "remark\n" + worked_line(2),
+         {worked(1), worked(2)}},
+        {"a later line of commas is reach 0 and is processed",
+         worked_line(1) + ",\n",
          {worked(1), other("     0   0.000     0.0     0.0" + ZEROS_AFTER_ELDN, 0)}},
         {"a later reach number below 1 is processed", worked_line(1) + worked_line(-5), {worked(1), worked(-5)}},
-        {"a last line without a line end is a reach", worked_line(1) + without_line_end(worked_line(2)),
+        {"a last line without a line end is a reach",
+         worked_line(1) + without_line_end(worked_line(2)),
          {worked(1), worked(2)}},
-        {"a short last piece without a line end is a reach", worked_line(1) + "    2",
+        {"a short last piece without a line end is a reach",
+         worked_line(1) + "    2",
          {worked(1), other("     2   0.000     0.0     0.0" + ZEROS_AFTER_ELDN, 2)}},
         {"a last piece of blanks without a line end is the end", worked_line(1) + "        ", {worked(1)}},
         {"a last piece of blanks and a carriage return is the end", worked_line(1) + "     \r", {worked(1)}},
         {"a last line ending in a carriage return alone is a reach",
-         worked_line(1) + without_line_end(worked_line(2)) + "\r", {worked(1), worked(2)}},
+         worked_line(1) + without_line_end(worked_line(2)) + "\r",
+         {worked(1), worked(2)}},
         {"three reaches", worked_line(7) + worked_line(8) + worked_line(9), {worked(7), worked(8), worked(9)}},
     };
     for (const ReachFileCase& c : cases) {
@@ -156,8 +163,9 @@ TEST(ReachFile, ZeroFloodplainSlopeGivesPositiveInfiniteAreasWhateverItsSign) {
     const char* spellings[2] = {"0", "-0.000"};
     for (int k = 0; k < 2; ++k) {
         Scratch scratch;
-        scratch.write("reach.txt", reach_line("1", {"1.5", "820.0", "790.0", "20.0", "40.0", "3.0", spellings[k],
-                                                    "1.0", "1.0"}) + "\n");
+        scratch.write(
+            "reach.txt",
+            reach_line("1", {"1.5", "820.0", "790.0", "20.0", "40.0", "3.0", spellings[k], "1.0", "1.0"}) + "\n");
         Result r = run_program(scratch, {.stdin_bytes = "reach.txt\ntables.txt\n"});
         ASSERT_TRUE(r.ended_normally(0)) << describe(r);
         tables[k] = scratch.read("tables.txt");
@@ -180,8 +188,9 @@ TEST(ReachFile, AFieldWithoutMantissaDigitsReadsAsZero) {
     std::string files[2];
     for (std::size_t i = 0; i < std::size(spellings); ++i)
         for (int k = 0; k < 2; ++k)
-            files[k] += reach_line(std::to_string(i + 1), {"1.5", "820.0", "790.0", k == 0 ? spellings[i] : "0",
-                                                           "40.0", "3.0", "0.05", "1.0", "1.0"}) + "\n";
+            files[k] += reach_line(std::to_string(i + 1), {"1.5", "820.0", "790.0", k == 0 ? spellings[i] : "0", "40.0",
+                                                           "3.0", "0.05", "1.0", "1.0"}) +
+                        "\n";
     Result runs[2];
     std::string tables[2];
     for (int k = 0; k < 2; ++k) {

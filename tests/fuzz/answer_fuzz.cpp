@@ -18,8 +18,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // Where the characters of the answer starting at `i` begin: behind the
 // blanks, tabs and line ends in front of it and behind a repeat count.
 std::size_t answer_start(const std::string& t, std::size_t i) {
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' ||
-                            (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n')))
+    while (i < t.size() &&
+           (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n')))
         ++i;
     std::size_t j = i;
     while (j < t.size() && is_digit(t[j])) ++j;

@@ -40,7 +40,8 @@ Table read_table(const std::string& bytes, char delimiter) {
         std::vector<std::string> cells;
         for (const lines::Cell& c : row.cells) {
             if (c.line < last_line || (c.line == last_line && c.column <= last_column) || c.column < 1)
-                t.fault = "a cell's place goes back: line " + std::to_string(c.line) + " column " + std::to_string(c.column);
+                t.fault =
+                    "a cell's place goes back: line " + std::to_string(c.line) + " column " + std::to_string(c.column);
             last_line = c.line;
             last_column = c.column;
             chars += c.text.size();

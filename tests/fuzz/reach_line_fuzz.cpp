@@ -102,8 +102,7 @@ Reading program_line(std::string_view line) {
     Reading r;
     r.status = convert_reach_line(line, rec);
     r.rch = rec.RCH;
-    const float reals[REALS] = {rec.LENGTH, rec.ELUP, rec.ELDN, rec.W1, rec.W2,
-                                rec.BKFH,   rec.SFP,  rec.NCH,  rec.NFP};
+    const float reals[REALS] = {rec.LENGTH, rec.ELUP, rec.ELDN, rec.W1, rec.W2, rec.BKFH, rec.SFP, rec.NCH, rec.NFP};
     std::memcpy(r.reals, reals, sizeof reals);
     return r;
 }

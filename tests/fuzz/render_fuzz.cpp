@@ -44,9 +44,11 @@ std::string rendered(int w, Render render, bool& overran) {
 template <int W, int D>
 std::string fixed_against_general(float v) {
     bool overran = false;
-    const std::string got = rendered(W, [&](char* out) { rt::render_real_fixed<W, D>(out, v); }, overran);
+    const std::string got = rendered(
+        W, [&](char* out) { rt::render_real_fixed<W, D>(out, v); }, overran);
     if (overran) return "wrote past the field";
-    const std::string want = rendered(W, [&](char* out) { rt::render_real(out, v, W, D); }, overran);
+    const std::string want = rendered(
+        W, [&](char* out) { rt::render_real(out, v, W, D); }, overran);
     return got == want ? "" : escaped(got) + ", expected " + escaped(want);
 }
 
@@ -73,20 +75,23 @@ std::string check_render(const std::uint8_t* data, std::size_t size) {
     const int w = 1 + byte_at(data, size, 4) % rt::MAX_FIELD_WIDTH;
     const int d = byte_at(data, size, 5) % w;
     bool overran = false;
-    const std::string got = rendered(w, [&](char* out) { rt::render_real(out, v, w, d); }, overran);
+    const std::string got = rendered(
+        w, [&](char* out) { rt::render_real(out, v, w, d); }, overran);
     const std::string want = rt::reference::real_field(v, w, d);
     char shape[64];
     std::snprintf(shape, sizeof shape, "real bits 0x%08x as F%d.%d: ", real_bits, w, d);
     if (overran) return shape + std::string("wrote past the field");
     if (got != want) return shape + escaped(got) + ", expected " + escaped(want);
     if (std::string fixed = check_fixed(v, byte_at(data, size, 11)); !fixed.empty()) {
-        std::snprintf(shape, sizeof shape, "real bits 0x%08x in fixed shape %d: ", real_bits, byte_at(data, size, 11) % 6);
+        std::snprintf(shape, sizeof shape, "real bits 0x%08x in fixed shape %d: ", real_bits,
+                      byte_at(data, size, 11) % 6);
         return shape + fixed;
     }
 
     const auto i = static_cast<std::int32_t>(word_at(data, size, 6));
     const int iw = 1 + byte_at(data, size, 10) % MAX_INT_WIDTH;
-    const std::string got_int = rendered(iw, [&](char* out) { rt::render_int(out, i, iw); }, overran);
+    const std::string got_int = rendered(
+        iw, [&](char* out) { rt::render_int(out, i, iw); }, overran);
     const std::string want_int = rt::reference::int_field(i, iw);
     std::snprintf(shape, sizeof shape, "integer %d as I%d: ", static_cast<int>(i), iw);
     if (overran) return shape + std::string("wrote past the field");

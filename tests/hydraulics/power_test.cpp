@@ -31,10 +31,26 @@ int mismatches(float x) {
 
 TEST(Power, EdgeCasesAreTheLibrarys) {
     using limits = std::numeric_limits<float>;
-    const float cases[] = {0.0f, -0.0f, limits::denorm_min(), -limits::denorm_min(), limits::min() / 2,
-                           limits::min(), -limits::min(), 1.0f, -1.0f, 4.0f, 0.25f, 2.0f, limits::max(),
-                           -limits::max(), limits::infinity(), -limits::infinity(), limits::quiet_NaN(),
-                           -limits::quiet_NaN(), std::bit_cast<float>(0x7f800001u), std::bit_cast<float>(0xffc00000u)};
+    const float cases[] = {0.0f,
+                           -0.0f,
+                           limits::denorm_min(),
+                           -limits::denorm_min(),
+                           limits::min() / 2,
+                           limits::min(),
+                           -limits::min(),
+                           1.0f,
+                           -1.0f,
+                           4.0f,
+                           0.25f,
+                           2.0f,
+                           limits::max(),
+                           -limits::max(),
+                           limits::infinity(),
+                           -limits::infinity(),
+                           limits::quiet_NaN(),
+                           -limits::quiet_NaN(),
+                           std::bit_cast<float>(0x7f800001u),
+                           std::bit_cast<float>(0xffc00000u)};
     for (float x : cases) EXPECT_EQ(mismatches(x), 0) << std::hexfloat << x;
     // Exact results stay exact.
     EXPECT_EQ(root(4.0f), 2.0f);
@@ -54,8 +70,17 @@ TEST(Power, ResultsNearAFloatRoundingMidpointAreTheLibrarys) {
 // among them, goes straight to the library. A fault in that choice (the
 // radius's tables taken for another exponent) shows here.
 TEST(Power, OnlyTheRadiusExponentTakesTheTables) {
-    const float exponents[] = {0.0f, 0.5f, 1.0f, 2.0f, -0.5f, 3.3f, 100.0f, -100.0f, 1e30f,
-                               std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    const float exponents[] = {0.0f,
+                               0.5f,
+                               1.0f,
+                               2.0f,
+                               -0.5f,
+                               3.3f,
+                               100.0f,
+                               -100.0f,
+                               1e30f,
+                               std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN()};
     std::mt19937 rng(11);
     for (float y : exponents) {
         for (int i = 0; i < 20000; ++i) {

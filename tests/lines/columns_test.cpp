@@ -14,8 +14,8 @@ struct NumberCase {
     const char* text;
     bool decimal_comma;
     bool ok;
-    double value;       // when ok
-    const char* why;    // a part of the reason, when not
+    double value;     // when ok
+    const char* why;  // a part of the reason, when not
 };
 
 const NumberCase NUMBERS[] = {
@@ -78,7 +78,7 @@ TEST(Units, EachFieldTakesItsOwn) {
     EXPECT_EQ(find_unit(1, "cm"), nullptr);
     EXPECT_STREQ(find_unit(4, "m")->name, "m");
     EXPECT_EQ(find_unit(4, "km"), nullptr);
-    EXPECT_EQ(find_unit(7, "m"), nullptr);  // SFP has none
+    EXPECT_EQ(find_unit(7, "m"), nullptr);       // SFP has none
     EXPECT_STREQ(find_unit(1, "")->name, "mi");  // the field's own
     EXPECT_STREQ(find_unit(2, "")->name, "ft");
     EXPECT_EQ(unit_names(1), "mi, km, m or ft");
@@ -96,7 +96,7 @@ struct ConversionCase {
 // rounded once to single precision.
 const ConversionCase CONVERSIONS[] = {
     {1, "km", 2.345, 1.609344}, {1, "m", 2345.0, 1609.344}, {1, "ft", 1584.3, 5280.0}, {1, "mi", 1.5, 1.0},
-    {2, "m", 250.37, 0.3048},   {6, "cm", 91.44, 30.48},    {4, "ft", 20.0, 1.0},       {4, "m", 6.096, 0.3048},
+    {2, "m", 250.37, 0.3048},   {6, "cm", 91.44, 30.48},    {4, "ft", 20.0, 1.0},      {4, "m", 6.096, 0.3048},
 };
 
 TEST(Units, DivideByTheExactFactorThenRoundOnce) {

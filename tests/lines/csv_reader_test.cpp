@@ -59,7 +59,9 @@ const std::vector<Case>& cases() {
         {"quoted header names", "\"RCH\",\"LENGTH\"\n", ',', {"1:1=\"RCH\"|1:7=\"LENGTH\""}},
         {"a quoted cell holds the delimiter", "\"1,5\",2\n", ',', {"1:1=\"1,5\"|1:7=2"}},
         {"doubled quotes are one quote", "\"say \"\"hi\"\"\",x\n", ',', {"1:1=\"say \"hi\"\"|1:14=x"}},
-        {"a quoted cell holds line ends; the next cell is on the next line", "\"a\nb\",c\n2,3\n", ',',
+        {"a quoted cell holds line ends; the next cell is on the next line",
+         "\"a\nb\",c\n2,3\n",
+         ',',
          {"1:1=\"a\nb\"|2:4=c", "3:1=2|3:3=3"}},
         {"a quoted cell holds a CRLF", "\"a\r\nb\",c\r\n", ',', {"1:1=\"a\r\nb\"|2:4=c"}},
         {"semicolons", "a;b\n1,5;2\n", ';', {"1:1=a|1:3=b", "2:1=1,5|2:5=2"}},
@@ -85,7 +87,8 @@ TEST_P(CsvCase, ReadsTheRows) {
     EXPECT_EQ(read_all(c.bytes, c.delimiter), c.rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, CsvCase, testing::ValuesIn(cases()), [](const testing::TestParamInfo<Case>& info) { return test::case_name(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Tables, CsvCase, testing::ValuesIn(cases()),
+                         [](const testing::TestParamInfo<Case>& info) { return test::case_name(info.param.what); });
 
 // Cells longer than the read buffer, and many rows, come through whole.
 TEST(CsvReader, CellsAcrossBufferEnds) {

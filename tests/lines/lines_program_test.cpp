@@ -3,12 +3,11 @@
 // over, and the round trip from reach lines to a table and back.
 #include <gtest/gtest.h>
 
-
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,12 +34,13 @@ LinesRun run_lines(const Scratch& scratch, const std::vector<std::string>& args,
     return e2e::run_tool(REACHTAB_LINES_BIN, scratch, args, {file_limit});
 }
 
-std::string describe(const LinesRun& r) { return "status " + std::to_string(r.status) + "\nout:\n" + r.out + "\nerr:\n" + r.err; }
+std::string describe(const LinesRun& r) {
+    return "status " + std::to_string(r.status) + "\nout:\n" + r.out + "\nerr:\n" + r.err;
+}
 
 constexpr const char* HEADER = "RCH,LENGTH,ELUP,ELDN,W1,W2,BKFH,SFP,NCH,NFP\n";
 constexpr const char* WORKED_ROW = "1,1.5,820,790,20,40,3,0.05,1,1\n";
-const std::string WORKED_LINE =
-    "    1     1.5     820     790      20      40       3     .05       1       1\n";
+const std::string WORKED_LINE = "    1     1.5     820     790      20      40       3     .05       1       1\n";
 
 TEST(Lines, TheWorkedExampleBecomesItsLine) {
     Scratch s;
@@ -56,12 +56,14 @@ TEST(Lines, TheWorkedExampleBecomesItsLine) {
 // and quotes. Metric values that are whole feet come out exact.
 TEST(Lines, AGisExportWithMetricUnits) {
     Scratch s;
-    s.write("gis.csv",
-            "\xEF\xBB\xBF\"ID\",\"Name\",\"Len_km\",\"Up_m\",\"Down_m\",\"W_bed_m\",\"W_top_m\",\"Bank_m\",\"sfp\",\"nch\","
-            "\"nfp\"\r\n"
-            "1,\"Mill Creek, \"\"upper\"\"\",2.414016,249.936,240.792,6.096,12.192,0.9144,0.05,1,1\r\n");
-    const LinesRun r = run_lines(s, {"--map=RCH=ID", "--map", "LENGTH=Len_km:km", "--map=ELUP=Up_m:m", "--map=ELDN=Down_m:m",
-                                "--map=W1=W_bed_m:m", "--map=W2=W_top_m:M", "--map=BKFH=Bank_m:m", "gis.csv"});
+    s.write(
+        "gis.csv",
+        "\xEF\xBB\xBF\"ID\",\"Name\",\"Len_km\",\"Up_m\",\"Down_m\",\"W_bed_m\",\"W_top_m\",\"Bank_m\",\"sfp\",\"nch\","
+        "\"nfp\"\r\n"
+        "1,\"Mill Creek, \"\"upper\"\"\",2.414016,249.936,240.792,6.096,12.192,0.9144,0.05,1,1\r\n");
+    const LinesRun r =
+        run_lines(s, {"--map=RCH=ID", "--map", "LENGTH=Len_km:km", "--map=ELUP=Up_m:m", "--map=ELDN=Down_m:m",
+                      "--map=W1=W_bed_m:m", "--map=W2=W_top_m:M", "--map=BKFH=Bank_m:m", "gis.csv"});
     ASSERT_EQ(r.status, 0) << describe(r);
     EXPECT_EQ(r.out, WORKED_LINE);
 }
@@ -108,9 +110,10 @@ TEST(Lines, FullWidthLetsAValueFillItsField) {
 // Findings of reachtab-check for the line written, at the cell of the field.
 TEST(Lines, TheCheckFindingsPointAtTheCells) {
     Scratch s;
-    s.write("t.csv", "NAME;rch;length;elup;eldn;w1;w2;bkfh;sfp;nch;nfp\n"
-                     "a;1;1,5;820;820;20;40;3;0,05;1;1\n"
-                     "b;1;1,5;820;790;20;10;3;0,05;1;1\n");
+    s.write("t.csv",
+            "NAME;rch;length;elup;eldn;w1;w2;bkfh;sfp;nch;nfp\n"
+            "a;1;1,5;820;820;20;40;3;0,05;1;1\n"
+            "b;1;1,5;820;790;20;10;3;0,05;1;1\n");
     const LinesRun r = run_lines(s, {"-d", ";", "--decimal-comma", "t.csv"});
     ASSERT_EQ(r.status, 1) << describe(r);
     EXPECT_NE(r.err.find("t.csv:2:9: warning: ELUP and ELDN are both 820 ft"), std::string::npos) << r.err;
@@ -162,33 +165,57 @@ struct RowError {
 // name, and nothing written.
 const std::vector<RowError>& row_errors() {
     static const std::vector<RowError> all = {
-        {"an empty cell", std::string(HEADER) + "1,1.5,,790,20,40,3,0.05,1,1\n", {},
+        {"an empty cell",
+         std::string(HEADER) + "1,1.5,,790,20,40,3,0.05,1,1\n",
+         {},
          "t.csv:2:7: error: ELUP is empty [empty-cell]"},
-        {"text in a number cell", std::string(HEADER) + "1,1.5,high,790,20,40,3,0.05,1,1\n", {},
+        {"text in a number cell",
+         std::string(HEADER) + "1,1.5,high,790,20,40,3,0.05,1,1\n",
+         {},
          "t.csv:2:7: error: ELUP 'high' is not a number [not-a-number]"},
-        {"nan", std::string(HEADER) + "1,1.5,820,NaN,20,40,3,0.05,1,1\n", {},
+        {"nan",
+         std::string(HEADER) + "1,1.5,820,NaN,20,40,3,0.05,1,1\n",
+         {},
          "t.csv:2:11: error: ELDN 'NaN' is NaN, which no reach can have [not-a-number]"},
         {"inf", std::string(HEADER) + "1,1.5,820,790,inf,40,3,0.05,1,1\n", {}, "[not-a-number]"},
-        {"a value beyond single precision", std::string(HEADER) + "1,1.5,820,790,20,1e39,3,0.05,1,1\n", {},
+        {"a value beyond single precision",
+         std::string(HEADER) + "1,1.5,820,790,20,1e39,3,0.05,1,1\n",
+         {},
          "t.csv:2:18: error: W2 '1e39' is beyond the range of a single-precision value [out-of-range]"},
-        {"a decimal comma without --decimal-comma", "RCH;LENGTH;ELUP;ELDN;W1;W2;BKFH;SFP;NCH;NFP\n1;1,5;820;790;20;40;3;0,05;1;1\n",
-         {"--delimiter=;"}, "t.csv:2:3: error: LENGTH '1,5' is not a number (a decimal comma? see --decimal-comma)"},
-        {"an unquoted decimal comma shifts the row", std::string(HEADER) + "1,1,5,820,790,20,40,3,0.05,1,1\n", {},
+        {"a decimal comma without --decimal-comma",
+         "RCH;LENGTH;ELUP;ELDN;W1;W2;BKFH;SFP;NCH;NFP\n1;1,5;820;790;20;40;3;0,05;1;1\n",
+         {"--delimiter=;"},
+         "t.csv:2:3: error: LENGTH '1,5' is not a number (a decimal comma? see --decimal-comma)"},
+        {"an unquoted decimal comma shifts the row",
+         std::string(HEADER) + "1,1,5,820,790,20,40,3,0.05,1,1\n",
+         {},
          "t.csv:2:30: error: the row has 11 cells, the header row (line 1) 10: a delimiter inside a value?"},
         {"a row too short", std::string(HEADER) + "1,1.5,820\n", {}, "[cell-count]"},
-        {"a reach number that is no whole number", std::string(HEADER) + "1.5,1.5,820,790,20,40,3,0.05,1,1\n", {},
+        {"a reach number that is no whole number",
+         std::string(HEADER) + "1.5,1.5,820,790,20,40,3,0.05,1,1\n",
+         {},
          "t.csv:2:1: error: RCH '1.5' is not a reach number"},
-        {"a reach number too wide for a blank in front", std::string(HEADER) + "10000,1.5,820,790,20,40,3,0.05,1,1\n",
-         {}, "-999 to 9999) [rch-does-not-fit]"},
-        {"a quote never closed", std::string(HEADER) + "1,\"1.5,820,790,20,40,3,0.05,1,1\n", {},
+        {"a reach number too wide for a blank in front",
+         std::string(HEADER) + "10000,1.5,820,790,20,40,3,0.05,1,1\n",
+         {},
+         "-999 to 9999) [rch-does-not-fit]"},
+        {"a quote never closed",
+         std::string(HEADER) + "1,\"1.5,820,790,20,40,3,0.05,1,1\n",
+         {},
          "t.csv:2:3: error: a quote opened here is never closed [csv-syntax]"},
-        {"a column named by --map that is not there", std::string(HEADER) + WORKED_ROW, {"--map=LENGTH=LEN_KM:km"},
+        {"a column named by --map that is not there",
+         std::string(HEADER) + WORKED_ROW,
+         {"--map=LENGTH=LEN_KM:km"},
          "no column 'LEN_KM' for LENGTH"},
-        {"a field with no column and no value", "RCH,LENGTH,ELUP,ELDN,W1,W2,BKFH,SFP,NCH\n1,1.5,820,790,20,40,3,0.05,1\n",
-         {}, "no column NFP for NFP: name one with --map NFP=COLUMN or give every row one value with --set NFP=VALUE"},
+        {"a field with no column and no value",
+         "RCH,LENGTH,ELUP,ELDN,W1,W2,BKFH,SFP,NCH\n1,1.5,820,790,20,40,3,0.05,1\n",
+         {},
+         "no column NFP for NFP: name one with --map NFP=COLUMN or give every row one value with --set NFP=VALUE"},
         {"a unit a field does not take", std::string(HEADER) + WORKED_ROW, {"--set=SFP=0.05:m"}, "--set SFP=0.05:m"},
-        {"two columns of one name but for letter case", "RCH,LENGTH,ELUP,ELDN,W1,W2,BKFH,SFP,NCH,nfp,Nfp\n1,1.5,820,790,20,40,3,0.05,1,1,1\n",
-         {}, "2 columns are named NFP"},
+        {"two columns of one name but for letter case",
+         "RCH,LENGTH,ELUP,ELDN,W1,W2,BKFH,SFP,NCH,nfp,Nfp\n1,1.5,820,790,20,40,3,0.05,1,1,1\n",
+         {},
+         "2 columns are named NFP"},
         {"an empty table", "", {}, "t.csv is empty: a header row names the columns"},
     };
     return all;
@@ -293,7 +320,8 @@ TEST(Lines, AFolderThatCannotBeWrittenIsTrouble) {
 std::string reach_line(std::int32_t rch, const std::vector<std::string>& fields) {
     char buf[128];
     int n = std::snprintf(buf, sizeof buf, "%5d", rch);
-    for (const std::string& f : fields) n += std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), "%8s", f.c_str());
+    for (const std::string& f : fields)
+        n += std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), "%8s", f.c_str());
     return std::string(buf, static_cast<std::size_t>(n)) + "\n";
 }
 
@@ -361,7 +389,8 @@ TEST(RoundTrip, AFullWidthValueComesBackOnlyWithFullWidth) {
     EXPECT_NE(to_csv.err.find("r.txt:1:6: warning: LENGTH needs every column of its field"), std::string::npos)
         << to_csv.err;
     EXPECT_NE(to_csv.err.find("r.txt:1:14: warning: ELUP needs every column"), std::string::npos) << to_csv.err;
-    EXPECT_EQ(s.read("r.csv"), "RCH,LENGTH,ELUP,ELDN,W1,W2,BKFH,SFP,NCH,NFP,LINE\n1,1234.567,.1234567,790,20,40,3,.05,1,1,1\n");
+    EXPECT_EQ(s.read("r.csv"),
+              "RCH,LENGTH,ELUP,ELDN,W1,W2,BKFH,SFP,NCH,NFP,LINE\n1,1234.567,.1234567,790,20,40,3,.05,1,1,1\n");
 
     const LinesRun full = run_lines(s, {"--full-width", "r.csv"});
     EXPECT_EQ(full.out, line);
@@ -407,10 +436,10 @@ TEST(RoundTrip, DecimalCommaAndSemicolons) {
 TEST(Example, TheGisExportRunsThroughReachtab) {
     Scratch s;
     const std::string csv = std::string(REACHTAB_EXAMPLES) + "/gis_reaches.csv";
-    const LinesRun r = run_lines(s, {"--map=RCH=REACH_ID", "--map=LENGTH=LENGTH_KM:km", "--map=ELUP=ELEV_UP_M:m",
-                                "--map=ELDN=ELEV_DN_M:m", "--map=W1=BOTTOM_W_M:m", "--map=W2=TOP_W_M:m",
-                                "--map=BKFH=BANKFULL_M:m", "--map=SFP=FP_SLOPE", "--map=NCH=N_CH", "--map=NFP=N_FP",
-                                "-o", "reaches.txt", csv});
+    const LinesRun r = run_lines(
+        s, {"--map=RCH=REACH_ID", "--map=LENGTH=LENGTH_KM:km", "--map=ELUP=ELEV_UP_M:m", "--map=ELDN=ELEV_DN_M:m",
+            "--map=W1=BOTTOM_W_M:m", "--map=W2=TOP_W_M:m", "--map=BKFH=BANKFULL_M:m", "--map=SFP=FP_SLOPE",
+            "--map=NCH=N_CH", "--map=NFP=N_FP", "-o", "reaches.txt", csv});
     ASSERT_EQ(r.status, 1) << describe(r);
     const std::string reaches = s.read("reaches.txt");
     EXPECT_EQ(reaches.substr(0, 78), WORKED_LINE);

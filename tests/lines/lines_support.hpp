@@ -3,8 +3,8 @@
 #pragma once
 
 #include <bit>
-#include <cstdint>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>

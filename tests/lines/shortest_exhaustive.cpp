@@ -42,7 +42,6 @@ std::atomic<std::uint64_t> exact_count[2];
 std::atomic<std::uint64_t> nearest_count[2];
 std::atomic<std::uint64_t> shorter_than_usual[2];
 
-
 // std::to_chars' shortest text, in the forms the reader takes and without
 // what it does not need: "0.5" as ".5", "1e+10" as "1E10".
 std::string usual_text(float v) {
@@ -60,7 +59,6 @@ std::string usual_text(float v) {
     if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
     return s;
 }
-
 
 int check(std::uint32_t bits) {
     const float v = std::bit_cast<float>(bits);
@@ -104,8 +102,10 @@ int check(std::uint32_t bits) {
                             fast.exact ? " exact" : "", plain.length, plain.text, usual.c_str());
             continue;
         }
-        if (fast.exact) ++exact_count[i];
-        else if (fast.found) ++nearest_count[i];
+        if (fast.exact)
+            ++exact_count[i];
+        else if (fast.found)
+            ++nearest_count[i];
         if (fast.exact && usual_fits && static_cast<std::size_t>(fast.length) < usual.size()) ++shorter_than_usual[i];
     }
     return bad;

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <ostream>
+#include <random>
 #include <string>
 
 #include "lines/lines_support.hpp"
@@ -92,8 +92,6 @@ TEST(Shortest, ReachNumbersFitWithABlankInFront) {
     EXPECT_FALSE(int_text(-1000, RCH_WIDTH - 1, t));
     EXPECT_TRUE(int_text(10000, RCH_WIDTH, t));
 }
-
-
 
 // Checks one value in both rooms: the text fits, the reach-line reader reads
 // it back to the value (or, when not exact, to the value named, which is

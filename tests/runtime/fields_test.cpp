@@ -85,9 +85,9 @@ TEST(RealField, ZeroDigitsReadAsPlusZeroAndOnlyAValueKeepsItsSign) {
         {"      +0", 0.0f},
         {"       -", 0.0f},
         {"      -.", 0.0f},
-        {"  -1e-50", -0.0f},  // below the least float: a signed zero
+        {"  -1e-50", -0.0f},                       // below the least float: a signed zero
         {"  -1d-40", static_cast<float>(-1e-40)},  // a float subnormal
-        {" -1e-400", -0.0f},  // below the least double
+        {" -1e-400", -0.0f},                       // below the least double
     };
     for (const Case& c : cases) {
         float v = 7.0f;
@@ -101,18 +101,31 @@ TEST(RealField, AMantissaWithoutDigitsIsZeroWhateverItsExponent) {
     // point, then an optional exponent that must have digits. The mantissa
     // alone decides a zero; the exponent alone decides an error.
     const RealCase cases[] = {
-        {"      E5", 0, 0.0f},  {"      e5", 0, 0.0f},  {"      D3", 0, 0.0f},
+        {"      E5", 0, 0.0f},
+        {"      e5", 0, 0.0f},
+        {"      D3", 0, 0.0f},
         {"    E520", 0, 0.0f},  // an exponent beyond any float still gives 0
-        {"     +E5", 0, 0.0f},  {"     -D2", 0, 0.0f},
+        {"     +E5", 0, 0.0f},
+        {"     -D2", 0, 0.0f},
         {"     --1", 0, 0.0f},  // a sign, then an exponent opened by a sign alone
-        {"     +-1", 0, 0.0f},  {"    - -1", 0, 0.0f},
-        {"     .E5", 0, 0.0f},  {"       -", 0, 0.0f},  {"       .", 0, 0.0f}, {"      -.", 0, 0.0f},
-        {"       E", UNEXPECTED_CHARACTER, 0}, {"      1E", UNEXPECTED_CHARACTER, 0},
-        {"     1E+", UNEXPECTED_CHARACTER, 0}, {"      1D", UNEXPECTED_CHARACTER, 0},
-        {"      5+", UNEXPECTED_CHARACTER, 0}, {"      E+", UNEXPECTED_CHARACTER, 0},
-        {"      -E", UNEXPECTED_CHARACTER, 0}, {"      -+", UNEXPECTED_CHARACTER, 0},
-        {"   1e5e5", UNEXPECTED_CHARACTER, 0}, {"   1.2.3", UNEXPECTED_CHARACTER, 0},
-        {"   2e-+1", UNEXPECTED_CHARACTER, 0}, {"    E5.0", UNEXPECTED_CHARACTER, 0},
+        {"     +-1", 0, 0.0f},
+        {"    - -1", 0, 0.0f},
+        {"     .E5", 0, 0.0f},
+        {"       -", 0, 0.0f},
+        {"       .", 0, 0.0f},
+        {"      -.", 0, 0.0f},
+        {"       E", UNEXPECTED_CHARACTER, 0},
+        {"      1E", UNEXPECTED_CHARACTER, 0},
+        {"     1E+", UNEXPECTED_CHARACTER, 0},
+        {"      1D", UNEXPECTED_CHARACTER, 0},
+        {"      5+", UNEXPECTED_CHARACTER, 0},
+        {"      E+", UNEXPECTED_CHARACTER, 0},
+        {"      -E", UNEXPECTED_CHARACTER, 0},
+        {"      -+", UNEXPECTED_CHARACTER, 0},
+        {"   1e5e5", UNEXPECTED_CHARACTER, 0},
+        {"   1.2.3", UNEXPECTED_CHARACTER, 0},
+        {"   2e-+1", UNEXPECTED_CHARACTER, 0},
+        {"    E5.0", UNEXPECTED_CHARACTER, 0},
         {"     --E", UNEXPECTED_CHARACTER, 0},
     };
     for (const RealCase& c : cases) {
@@ -142,10 +155,18 @@ TEST(IntField, ReadsSignedDigitsAndRejectsPointsAndLetters) {
         std::int32_t value;
     };
     const Case cases[] = {
-        {"    1", 0, 1},      {"-999 ", 0, -999}, {"1 2 3", 0, 123},  {"     ", 0, 0},
-        {"+  42", 0, 42},     {"    -", 0, 0},    {"   -0", 0, 0},    {"99999", 0, 99999},
-        {"  1.0", UNEXPECTED_CHARACTER, 0},       {"   1a", UNEXPECTED_CHARACTER, 0},
-        {"  1E2", UNEXPECTED_CHARACTER, 0},       {" 1-2 ", UNEXPECTED_CHARACTER, 0},
+        {"    1", 0, 1},
+        {"-999 ", 0, -999},
+        {"1 2 3", 0, 123},
+        {"     ", 0, 0},
+        {"+  42", 0, 42},
+        {"    -", 0, 0},
+        {"   -0", 0, 0},
+        {"99999", 0, 99999},
+        {"  1.0", UNEXPECTED_CHARACTER, 0},
+        {"   1a", UNEXPECTED_CHARACTER, 0},
+        {"  1E2", UNEXPECTED_CHARACTER, 0},
+        {" 1-2 ", UNEXPECTED_CHARACTER, 0},
         {"\t  1", UNEXPECTED_CHARACTER, 0},
     };
     for (const Case& c : cases) {
@@ -164,11 +185,11 @@ TEST(Fields, NameTheCharacterThatBrokeTheSyntax) {
         std::size_t bad_at;
     };
     const Case cases[] = {
-        {"    1.5x", false, 7}, {"\t   1.5", false, 0}, {"   1.2.3", false, 6},
-        {"  1.5E  ", false, 5},  // the exponent letter that has no digits
-        {"  1.5+  ", false, 5},  // the sign that opened an exponent
-        {"      -E", false, 7}, {"  1.0", true, 3},    {" 1-2 ", true, 2},
-        {" 99999999999", true, 1},  // out of range: the number as a whole
+        {"    1.5x", false, 7}, {"\t   1.5", false, 0},
+        {"   1.2.3", false, 6}, {"  1.5E  ", false, 5},  // the exponent letter that has no digits
+        {"  1.5+  ", false, 5},                          // the sign that opened an exponent
+        {"      -E", false, 7}, {"  1.0", true, 3},
+        {" 1-2 ", true, 2},     {" 99999999999", true, 1},  // out of range: the number as a whole
     };
     for (const Case& c : cases) {
         std::size_t at = 99;

@@ -101,7 +101,8 @@ TEST(LineSplit, ReadLineAndPiecesOfEverySizeCutTheSameLines) {
     for (const Case& c : cases) {
         EXPECT_EQ(by_read_line(c.input, c.keep), c.lines) << c.what;
         for (std::size_t piece = 1; piece <= c.input.size() + 1; ++piece)
-            EXPECT_EQ(by_pieces(c.input, static_cast<std::size_t>(c.keep), piece), c.lines) << c.what << ", pieces of " << piece;
+            EXPECT_EQ(by_pieces(c.input, static_cast<std::size_t>(c.keep), piece), c.lines)
+                << c.what << ", pieces of " << piece;
     }
 }
 

@@ -58,7 +58,8 @@ TEST(ListAnswer, ReadsNamesAsTheDialogNeedsThem) {
         {"last answer without a line end", "x\nreach.txt", {"x", "reach.txt"}},
         // No file opens under such a name; memory must not grow with it.
         {"an answer of megabytes is kept only past the path limit",
-         std::string(3'000'000, 'n') + "\n'" + std::string(3'000'000, 'q') + "'\n" + std::string(3'000'000, '7') + "\nx\n",
+         std::string(3'000'000, 'n') + "\n'" + std::string(3'000'000, 'q') + "'\n" + std::string(3'000'000, '7') +
+             "\nx\n",
          {std::string(PATH_MAX + 1, 'n'), std::string(PATH_MAX + 1, 'q'), std::string(PATH_MAX + 1, '7'), "x"}},
         {"unclosed quote at the end leaves the value", "'abc", {"previous"}},
     };

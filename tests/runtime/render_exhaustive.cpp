@@ -55,7 +55,8 @@ int check(std::uint32_t bits) {
 
 int main(int argc, char** argv) {
     reachtab::support::Sweep sweep;
-    if (!reachtab::support::parse_sweep(argc, argv, std::uint64_t{1} << 32, std::thread::hardware_concurrency(), sweep)) return 2;
+    if (!reachtab::support::parse_sweep(argc, argv, std::uint64_t{1} << 32, std::thread::hardware_concurrency(), sweep))
+        return 2;
     std::printf("checking bit patterns 0x%08llx..0x%08llx in F10.3 F10.2 F10.1 F8.3 F8.2 F8.1 on %u threads\n",
                 static_cast<unsigned long long>(sweep.first), static_cast<unsigned long long>(sweep.end - 1),
                 sweep.threads);
@@ -63,8 +64,8 @@ int main(int argc, char** argv) {
     const auto result = reachtab::support::run_sweep(sweep, check);
     const std::uint64_t total = sweep.end - sweep.first;
     const std::uint64_t fields = total * std::size(USED_DECIMALS) * std::size(USED_WIDTHS);
-    std::printf("done: %llu bit patterns, %llu fields, %llu mismatches, %.0f s\n", static_cast<unsigned long long>(total),
-                static_cast<unsigned long long>(fields), static_cast<unsigned long long>(result.mismatches),
-                result.seconds);
+    std::printf("done: %llu bit patterns, %llu fields, %llu mismatches, %.0f s\n",
+                static_cast<unsigned long long>(total), static_cast<unsigned long long>(fields),
+                static_cast<unsigned long long>(result.mismatches), result.seconds);
     return result.mismatches == 0 ? 0 : 1;
 }

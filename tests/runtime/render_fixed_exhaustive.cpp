@@ -28,8 +28,8 @@ std::atomic<int> reported{0};  // only the first few mismatches are printed
 
 void report(std::uint32_t bits, const char* kind, shapes::Shape s, const char* expected, const char* got) {
     if (reported++ >= 20) return;
-    std::printf("mismatch: pattern 0x%08x %s%d.%d: expected \"%.*s\", got \"%.*s\"\n", static_cast<unsigned>(bits), kind,
-                s.w, s.d, s.w, expected, s.w, got);
+    std::printf("mismatch: pattern 0x%08x %s%d.%d: expected \"%.*s\", got \"%.*s\"\n", static_cast<unsigned>(bits),
+                kind, s.w, s.d, s.w, expected, s.w, got);
 }
 
 // Checks one pattern in every shape; returns the mismatches.

@@ -43,7 +43,7 @@ constexpr std::uint64_t SEED = 0x2020'0f10'0003ull;
 
 // Counts the fields compared and reports the first few differences.
 class Comparison {
-  public:
+public:
     ~Comparison() { EXPECT_EQ(mismatches_, 0u) << "of " << checked_ << " fields"; }
 
     void real(float v) {
@@ -68,7 +68,7 @@ class Comparison {
         }
     }
 
-  private:
+private:
     bool differ(const char* expected, const char* got, shapes::Shape s, const char* kind) {
         ++checked_;
         if (std::memcmp(expected, got, static_cast<std::size_t>(s.w)) == 0 || ++mismatches_ > 10) return false;
@@ -110,9 +110,9 @@ TEST(FixedRender, EdgesOfTheFastLayout) {
             c.real(-std::ldexp(static_cast<float>(i + 0x200000), -j));
         }
     // Values that print as zero with a sign bit; the smallest and largest.
-    for (float v : {0.0f, 0.0004f, 0.0005f, 0.004f, 0.005f, 0.04f, 0.05f, 0.4f, 0.5f,
-                    std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min(),
-                    std::numeric_limits<float>::max()}) {
+    for (float v :
+         {0.0f, 0.0004f, 0.0005f, 0.004f, 0.005f, 0.04f, 0.05f, 0.4f, 0.5f, std::numeric_limits<float>::denorm_min(),
+          std::numeric_limits<float>::min(), std::numeric_limits<float>::max()}) {
         c.real(v);
         c.real(-v);
     }
@@ -137,8 +137,7 @@ TEST(FixedRender, IntegersAroundEveryWidth) {
     Comparison c;
     for (std::int32_t v = -1'100'000; v <= 1'100'000; ++v) c.integer(v);
     for (std::int32_t v : {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min() + 1,
-                           std::numeric_limits<std::int32_t>::max(), -99'999'999, -10'000'000, 99'999'999,
-                           100'000'000})
+                           std::numeric_limits<std::int32_t>::max(), -99'999'999, -10'000'000, 99'999'999, 100'000'000})
         c.integer(v);
     std::mt19937 rng(static_cast<std::uint32_t>(SEED));
     for (int i = 0; i < 1'000'000; ++i) c.integer(static_cast<std::int32_t>(rng()));
@@ -237,7 +236,8 @@ TEST(FixedRecord, EveryFormatTextAsItsInterpretationLaysItOut) {
     const std::string got = fixed.contents(FIXED_UNIT);
     const std::string expected = interpreted.contents(INTERPRETED_UNIT);
     ASSERT_EQ(got.size(), expected.size());
-    const auto at = static_cast<std::size_t>(std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin());
+    const auto at =
+        static_cast<std::size_t>(std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin());
     if (at < got.size()) {
         // The line of the first difference, not two megabytes of text.
         const std::size_t line = expected.rfind('\n', at) + 1;  // npos + 1 is 0

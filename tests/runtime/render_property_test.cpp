@@ -33,7 +33,7 @@ constexpr std::uint64_t SEED = 0x5eed'2020'f10'3ull;
 
 // Counts comparisons and reports the first few differences in full.
 class Comparison {
-  public:
+public:
     ~Comparison() { EXPECT_EQ(mismatches_, 0u) << "of " << checked_ << " fields"; }
 
     void real(float v, int w, int d) {
@@ -59,12 +59,12 @@ class Comparison {
         render_int(got, v, w);
         ++checked_;
         if (std::memcmp(expected, got, static_cast<std::size_t>(w)) != 0 && ++mismatches_ <= 10) {
-            ADD_FAILURE() << "I" << w << " of " << v << ": expected \"" << std::string(expected, w)
-                          << "\", got \"" << std::string(got, w) << "\"";
+            ADD_FAILURE() << "I" << w << " of " << v << ": expected \"" << std::string(expected, w) << "\", got \""
+                          << std::string(got, w) << "\"";
         }
     }
 
-  private:
+private:
     void real_against(float v, int w, int d, const char* ref, int n) {
         char expected[MAX_FIELD_WIDTH];
         char got[MAX_FIELD_WIDTH];
@@ -72,10 +72,9 @@ class Comparison {
         render_real(got, v, w, d);
         ++checked_;
         if (std::memcmp(expected, got, static_cast<std::size_t>(w)) != 0 && ++mismatches_ <= 10) {
-            ADD_FAILURE() << "F" << w << "." << d << " of bits 0x" << std::hex
-                          << std::bit_cast<std::uint32_t>(v) << std::dec << " (" << std::string(ref, n)
-                          << "): expected \"" << std::string(expected, w) << "\", got \""
-                          << std::string(got, w) << "\"";
+            ADD_FAILURE() << "F" << w << "." << d << " of bits 0x" << std::hex << std::bit_cast<std::uint32_t>(v)
+                          << std::dec << " (" << std::string(ref, n) << "): expected \"" << std::string(expected, w)
+                          << "\", got \"" << std::string(got, w) << "\"";
         }
     }
 
@@ -147,7 +146,8 @@ TEST(RenderRealProperty, FieldWidthEdges) {
         const std::uint64_t r = rng();
         const std::uint32_t centre = centres[(r >> 32) % centres.size()];
         const auto step = static_cast<std::int32_t>(r & 0x1fffff) - 0x100000;
-        cmp.real_in_used_fields(from_bits(sign_bit(r) | static_cast<std::uint32_t>(static_cast<std::int32_t>(centre) + step)));
+        cmp.real_in_used_fields(
+            from_bits(sign_bit(r) | static_cast<std::uint32_t>(static_cast<std::int32_t>(centre) + step)));
     }
 }
 

@@ -17,7 +17,7 @@ namespace reachtab::rt::shapes {
 
 // Every text the program writes with (the reach line is only read).
 inline constexpr std::array<std::string_view, 10> WRITTEN = {
-    formats::BLOCK_OPENING, formats::COUNTS_CAPTION, formats::COUNTS,   formats::COLUMN_CAPTIONS,
+    formats::BLOCK_OPENING, formats::COUNTS_CAPTION, formats::COUNTS,    formats::COLUMN_CAPTIONS,
     formats::COLUMN_UNITS,  formats::ZERO_ROW,       formats::TABLE_ROW, formats::BLOCK_CLOSING,
     formats::ECHO_CAPTION,  formats::ECHO_LINE,
 };

@@ -53,9 +53,8 @@ std::string fast_int(std::int32_t v, int w) {
 
 void check_real(const std::vector<RealCase>& cases) {
     for (const RealCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "v=" << c.v << " (bits 0x" << std::hex
-                                        << std::bit_cast<std::uint32_t>(c.v) << std::dec << ") F" << c.w
-                                        << "." << c.d);
+        SCOPED_TRACE(testing::Message() << "v=" << c.v << " (bits 0x" << std::hex << std::bit_cast<std::uint32_t>(c.v)
+                                        << std::dec << ") F" << c.w << "." << c.d);
         EXPECT_EQ(fast_real(c.v, c.w, c.d), c.expected);
         EXPECT_EQ(reference::real_field(c.v, c.w, c.d), c.expected);
     }
@@ -202,10 +201,18 @@ TEST(RenderReal, WideFields) {
 
 TEST(RenderInt, Fields) {
     const std::vector<IntCase> cases = {
-        {0, 4, "   0"},         {9999, 4, "9999"},       {10000, 4, "****"},
-        {-999, 4, "-999"},      {-1000, 4, "****"},      {7, 5, "    7"},
-        {-9999, 5, "-9999"},    {-10000, 5, "*****"},    {99999, 5, "99999"},
-        {100000, 5, "*****"},   {-1, 1, "*"},            {5, 1, "5"},
+        {0, 4, "   0"},
+        {9999, 4, "9999"},
+        {10000, 4, "****"},
+        {-999, 4, "-999"},
+        {-1000, 4, "****"},
+        {7, 5, "    7"},
+        {-9999, 5, "-9999"},
+        {-10000, 5, "*****"},
+        {99999, 5, "99999"},
+        {100000, 5, "*****"},
+        {-1, 1, "*"},
+        {5, 1, "5"},
         {std::numeric_limits<std::int32_t>::min(), 11, "-2147483648"},
         {std::numeric_limits<std::int32_t>::min(), 10, "**********"},
         {std::numeric_limits<std::int32_t>::max(), 10, "2147483647"},

@@ -134,10 +134,12 @@ TEST(WholeBlocks, SignalInsideTheFirstBlockLeavesNoLineOfIt) {
     for (int k = 0; k < BLOCK_LINES; ++k) {
         const std::string at = " after " + std::to_string(k) + " records";
         check({.what = "new file" + at, .open_records = k});
-        check({.what = "older file" + at, .old_file = OLD_FILE, .open_records = k,
-               .left = Left::THE_FILE_AS_IT_WAS});
+        check({.what = "older file" + at, .old_file = OLD_FILE, .open_records = k, .left = Left::THE_FILE_AS_IT_WAS});
     }
-    check({.what = "termination request, older file", .old_file = OLD_FILE, .open_records = 9, .signal = SIGTERM,
+    check({.what = "termination request, older file",
+           .old_file = OLD_FILE,
+           .open_records = 9,
+           .signal = SIGTERM,
            .left = Left::THE_FILE_AS_IT_WAS});
 }
 
@@ -147,18 +149,24 @@ TEST(WholeBlocks, SignalInsideALaterBlockLeavesTheBlocksBeforeIt) {
         check({.what = "new file" + at, .whole_blocks = 2, .open_records = k});
         check({.what = "older file" + at, .old_file = OLD_FILE, .whole_blocks = 2, .open_records = k});
     }
-    check({.what = "termination request", .old_file = OLD_FILE, .whole_blocks = 1, .open_records = 3,
-           .signal = SIGTERM});
+    check(
+        {.what = "termination request", .old_file = OLD_FILE, .whole_blocks = 1, .open_records = 3, .signal = SIGTERM});
 }
 
 TEST(WholeBlocks, PartOfABlockThatWentOutIsCutBack) {
     const Case cases[] = {
-        {.what = "a block that outgrew the buffer, after one whole block", .old_file = OLD_FILE,
-         .whole_blocks = 1, .open_records = OUTGROWN_LINES},
-        {.what = "a first block that outgrew the buffer: nothing of it stays", .old_file = OLD_FILE,
+        {.what = "a block that outgrew the buffer, after one whole block",
+         .old_file = OLD_FILE,
+         .whole_blocks = 1,
          .open_records = OUTGROWN_LINES},
-        {.what = "a flush in the middle of the second block", .old_file = OLD_FILE, .whole_blocks = 1,
-         .open_records = 7, .flush_open_part = true},
+        {.what = "a first block that outgrew the buffer: nothing of it stays",
+         .old_file = OLD_FILE,
+         .open_records = OUTGROWN_LINES},
+        {.what = "a flush in the middle of the second block",
+         .old_file = OLD_FILE,
+         .whole_blocks = 1,
+         .open_records = 7,
+         .flush_open_part = true},
         {.what = "a flush in the middle of the first block, new file", .open_records = 7, .flush_open_part = true},
     };
     for (const Case& c : cases) check(c);
@@ -166,10 +174,17 @@ TEST(WholeBlocks, PartOfABlockThatWentOutIsCutBack) {
 
 TEST(WholeBlocks, AUnitThatKeepsEveryRecordKeepsThemAll) {
     const Case cases[] = {
-        {.what = "records of a first group", .keep = Keep::EVERY_RECORD, .old_file = OLD_FILE, .open_records = 5,
+        {.what = "records of a first group",
+         .keep = Keep::EVERY_RECORD,
+         .old_file = OLD_FILE,
+         .open_records = 5,
          .left = Left::EVERY_RECORD},
-        {.what = "a group ended and part of the next", .keep = Keep::EVERY_RECORD, .old_file = OLD_FILE,
-         .whole_blocks = 1, .open_records = 5, .left = Left::EVERY_RECORD},
+        {.what = "a group ended and part of the next",
+         .keep = Keep::EVERY_RECORD,
+         .old_file = OLD_FILE,
+         .whole_blocks = 1,
+         .open_records = 5,
+         .left = Left::EVERY_RECORD},
         {.what = "no record", .keep = Keep::EVERY_RECORD, .old_file = OLD_FILE, .left = Left::THE_FILE_AS_IT_WAS},
     };
     for (const Case& c : cases) check(c);

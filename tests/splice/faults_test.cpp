@@ -29,7 +29,8 @@ TEST(SpliceFullDisk, LeavesTheModelInputAsItWasAndNoFileBehind) {
         Scratch s;
         s.write("model.inp", model_input());
         s.write("tables.txt", four_blocks());
-        const ToolResult r = run_tool(REACHTAB_SPLICE_BIN, s, {.args = {"--backup", "model.inp", "tables.txt"}, .file_size_limit = limit});
+        const ToolResult r = run_tool(REACHTAB_SPLICE_BIN, s,
+                                      {.args = {"--backup", "model.inp", "tables.txt"}, .file_size_limit = limit});
         EXPECT_EQ(r.status, 2) << "limit " << limit << ": " << r.err;
         EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
         EXPECT_EQ(s.read("model.inp"), model_input()) << "limit " << limit;
@@ -39,7 +40,8 @@ TEST(SpliceFullDisk, LeavesTheModelInputAsItWasAndNoFileBehind) {
     Scratch s;
     s.write("model.inp", model_input());
     s.write("tables.txt", four_blocks());
-    const ToolResult r = run_tool(REACHTAB_SPLICE_BIN, s, {.args = {"model.inp", "tables.txt"}, .file_size_limit = size});
+    const ToolResult r =
+        run_tool(REACHTAB_SPLICE_BIN, s, {.args = {"model.inp", "tables.txt"}, .file_size_limit = size});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(s.read("model.inp"), spliced_model_input());
 }
@@ -83,7 +85,8 @@ int remove_leftovers(const Scratch& s) {
 // end of the run, to spread the signals over.
 microseconds writing_time(const Scratch& s) {
     s.write("model.inp", large().before);
-    const ToolResult r = run_tool(REACHTAB_SPLICE_BIN, s, {.args = {"model.inp", "tables.txt"}, .from_file = TEMP_PREFIX});
+    const ToolResult r =
+        run_tool(REACHTAB_SPLICE_BIN, s, {.args = {"model.inp", "tables.txt"}, .from_file = TEMP_PREFIX});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(s.read("model.inp") == large().after);
     return r.file_to_end;
@@ -112,8 +115,9 @@ TEST_P(SpliceSignalled, LeavesTheOldFileOrTheNewOne) {
     for (int round = 0; round < 12; ++round) {
         s.write("model.inp", large().before);
         const microseconds after{at(random)};
-        const ToolResult r =
-            run_tool(REACHTAB_SPLICE_BIN, s, {.args = {"model.inp", "tables.txt"}, .signal = e.signal, .after = after, .from_file = TEMP_PREFIX});
+        const ToolResult r = run_tool(
+            REACHTAB_SPLICE_BIN, s,
+            {.args = {"model.inp", "tables.txt"}, .signal = e.signal, .after = after, .from_file = TEMP_PREFIX});
         const std::string now = s.read("model.inp");
         const bool was_old = now == large().before, was_new = now == large().after;
         EXPECT_TRUE(was_old || was_new) << e.what << " after " << after.count() << " us: a mix of old and new";

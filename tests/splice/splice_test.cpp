@@ -49,14 +49,15 @@ TEST_P(Splice, ChangesOnlyTheBlocksAndTheCheckFindsTheSectionUpToDate) {
     // CR LF in the reach file and the table file too: they end lines there.
     s.write("reaches.txt", way.crlf ? with_crlf(four_reaches()) : four_reaches());
     s.write("tables.txt", way.crlf ? with_crlf(four_blocks()) : four_blocks());
-    const std::vector<std::string> args =
-        way.reaches ? std::vector<std::string>{"model.inp", "--reaches", "reaches.txt"}
-                    : std::vector<std::string>{"model.inp", "tables.txt"};
+    const std::vector<std::string> args = way.reaches
+                                              ? std::vector<std::string>{"model.inp", "--reaches", "reaches.txt"}
+                                              : std::vector<std::string>{"model.inp", "tables.txt"};
     const ToolResult r = run_splice(s, args);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(s.read("model.inp"), after);
-    EXPECT_EQ(r.err, "model.inp: 1 block replaced (1), 2 blocks added (2, 4), 1 block up to date (3), 1 block kept "
-                     "(900)\n");
+    EXPECT_EQ(r.err,
+              "model.inp: 1 block replaced (1), 2 blocks added (2, 4), 1 block up to date (3), 1 block kept "
+              "(900)\n");
     EXPECT_EQ(s.list(), (std::vector<std::string>{"model.inp", "reaches.txt", "tables.txt"}));
 
     const ToolResult check = run_check_tool(s, {"reaches.txt", "model.inp"});
@@ -139,8 +140,9 @@ TEST(SpliceOptions, DryRunChangesNothingAndSaysWhatWould) {
     const ToolResult r = run_splice(f.s, {"--dry-run", "model.inp", "tables.txt"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "model.inp: 1 block would be replaced (1), 2 blocks would be added (2, 4), 1 block up to date "
-                     "(3), 1 block kept (900)\n");
+    EXPECT_EQ(r.err,
+              "model.inp: 1 block would be replaced (1), 2 blocks would be added (2, 4), 1 block up to date "
+              "(3), 1 block kept (900)\n");
     EXPECT_EQ(f.s.read("model.inp"), model_input());
     EXPECT_EQ(f.s.list(), (std::vector<std::string>{"model.inp", "tables.txt"}));
 }
@@ -224,15 +226,15 @@ TEST(SpliceOptions, OtherNamesOfTheFileAreAWarning) {
 
 TEST(SpliceOptions, UsageErrors) {
     Fixture f;
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {},
-             {"model.inp"},
-             {"model.inp", "tables.txt", "more.txt"},
-             {"model.inp", "tables.txt", "--reaches", "reaches.txt"},
-             {"--backup", "-o", "x.inp", "model.inp", "tables.txt"},
-             {"--backup=", "model.inp", "tables.txt"},
-             {"--frobnicate", "model.inp", "tables.txt"},
-             {"-o", "", "model.inp", "tables.txt"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{},
+                                               {"model.inp"},
+                                               {"model.inp", "tables.txt", "more.txt"},
+                                               {"model.inp", "tables.txt", "--reaches", "reaches.txt"},
+                                               {"--backup", "-o", "x.inp", "model.inp", "tables.txt"},
+                                               {"--backup=", "model.inp", "tables.txt"},
+                                               {"--frobnicate", "model.inp", "tables.txt"},
+                                               {"-o", "", "model.inp", "tables.txt"}}) {
         const ToolResult r = run_splice(f.s, args);
         EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
         EXPECT_NE(r.err.find("Try 'reachtab-splice --help'"), std::string::npos) << r.err;
@@ -269,43 +271,94 @@ std::vector<Refusal> refusals() {
     stars.replace(stars.find("END FTABLE   1"), 14, "END FTABLE****");
     return {
         {"no section", "GLOBAL\nEND GLOBAL\n  FTABLES\n", two, {}, "model.inp:4:1: error: no FTABLES section"},
-        {"two sections", section(block_lines(1)) + "FTABLES\nEND FTABLES\n", two, {},
+        {"two sections",
+         section(block_lines(1)) + "FTABLES\nEND FTABLES\n",
+         two,
+         {},
          "model.inp:30:1: error: a second FTABLES section; the first is at lines 3-29 [second-section]"},
-        {"section not closed", "FTABLES\n" + block_lines(1), two, {},
+        {"section not closed",
+         "FTABLES\n" + block_lines(1),
+         two,
+         {},
          "model.inp:1:1: error: the FTABLES section has no END FTABLES line"},
-        {"block without its END FTABLE", section("  FTABLE       1\n ROWS COLS ***\n" + block_lines(2)), two, {},
+        {"block without its END FTABLE",
+         section("  FTABLE       1\n ROWS COLS ***\n" + block_lines(2)),
+         two,
+         {},
          "model.inp:4:1: error: block 1 has no END FTABLE 1 before line 6 [block-not-closed]"},
-        {"closing number differs", section(bad_close), two, {},
+        {"closing number differs",
+         section(bad_close),
+         two,
+         {},
          "model.inp:28:15: error: block 2, opened at line 4, is closed with another number [closing-number]"},
-        {"an indented END FTABLES", "FTABLES\n" + block_lines(1) + "  END FTABLES\n", two, {},
+        {"an indented END FTABLES",
+         "FTABLES\n" + block_lines(1) + "  END FTABLES\n",
+         two,
+         {},
          "model.inp:27:3: error: END FTABLES closes the section only from column 1 [stray-line]"},
-        {"number twice in the section", section(block_lines(2) + "\n" + block_lines(2)), two, {},
+        {"number twice in the section",
+         section(block_lines(2) + "\n" + block_lines(2)),
+         two,
+         {},
          "model.inp:30:1: error: block 2 stands twice in the section, first at line 4 [number-twice]"},
-        {"a line between blocks", section(block_lines(1) + "  19    4\n"), two, {},
+        {"a line between blocks",
+         section(block_lines(1) + "  19    4\n"),
+         two,
+         {},
          "model.inp:29:1: error: a line of the FTABLES section that is not in a block"},
-        {"number twice in the table file", section(""), two + worked_block(1), {},
+        {"number twice in the table file",
+         section(""),
+         two + worked_block(1),
+         {},
          "tables.txt:53:1: error: block 1 comes twice, first from line 1: the model input holds one block per number "
          "[number-twice]"},
-        {"a cut last block", section(""), cut, {},
+        {"a cut last block",
+         section(""),
+         cut,
+         {},
          "tables.txt:27:1: error: block 2 is not whole: the file ends after 24 of its lines, before END FTABLE 2 "
          "[cut-block]"},
-        {"an END FTABLE without its line end", section(""), two.substr(0, two.size() - 2), {},
+        {"an END FTABLE without its line end",
+         section(""),
+         two.substr(0, two.size() - 2),
+         {},
          "tables.txt:51:17: error: block 2 is not whole: the file ends inside its END FTABLE line [cut-block]"},
-        {"a number that prints as ****", section(""), worked_block(1) + stars, {},
+        {"a number that prints as ****",
+         section(""),
+         worked_block(1) + stars,
+         {},
          "tables.txt:27:13: error: the block's number prints as ****: a reach number that does not fit in four "
          "columns names no block of the model input [number-prints-stars]"},
-        {"an empty table file", section(""), "", {}, "tables.txt:1:1: error: the table file holds no block [no-tables]"},
-        {"a block to add with --replace-only", section(block_lines(1)), two, {"--replace-only"},
+        {"an empty table file",
+         section(""),
+         "",
+         {},
+         "tables.txt:1:1: error: the table file holds no block [no-tables]"},
+        {"a block to add with --replace-only",
+         section(block_lines(1)),
+         two,
+         {"--replace-only"},
          "tables.txt:27:1: error: the FTABLES section (lines 3-29 of model.inp) has no block 2, and --replace-only "
          "adds none [would-add]"},
-        {"a reach line reachtab stops at", section(""), worked_line(1) + "    2     1.5   82x.0\n", {"--reaches"},
+        {"a reach line reachtab stops at",
+         section(""),
+         worked_line(1) + "    2     1.5   82x.0\n",
+         {"--reaches"},
          "reaches.txt:2:1: error: reachtab stops at this line, which does not read as a reach, after 1 tables"},
-        {"a first reach number of 0", section(""), worked_line(0) + worked_line(1), {"--reaches"},
+        {"a first reach number of 0",
+         section(""),
+         worked_line(0) + worked_line(1),
+         {"--reaches"},
          "reaches.txt:1:1: error: reachtab writes no tables for this reach file: its first reach number is 0"},
-        {"a reach number twice", section(""), worked_line(1) + worked_line(1), {"--reaches"},
+        {"a reach number twice",
+         section(""),
+         worked_line(1) + worked_line(1),
+         {"--reaches"},
          "reaches.txt:2:1: error: block 1 comes twice, first from line 1: the model input holds one block per number "
          "[number-twice]"},
-        {"a reach number that prints as ****", section(""), worked_line(1) + "10000" + worked_line(1).substr(5),
+        {"a reach number that prints as ****",
+         section(""),
+         worked_line(1) + "10000" + worked_line(1).substr(5),
          {"--reaches"},
          "reaches.txt:2:1: error: reach 10000's block number prints as ****: it names no block of the model input "
          "[number-prints-stars]"},

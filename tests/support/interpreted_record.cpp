@@ -19,9 +19,7 @@ void write_interpreted(int unit, const rt::Format& format, std::span<const Value
     for (int k = 0; k < format.count; ++k) {
         const rt::Edit& e = format.edits[k];
         switch (e.kind) {
-            case EditKind::LITERAL:
-                p = rt::put_literal(format.text, e, p);
-                break;
+            case EditKind::LITERAL: p = rt::put_literal(format.text, e, p); break;
             case EditKind::BLANKS:
                 std::memset(p, ' ', e.w);
                 p += e.w;
@@ -36,9 +34,7 @@ void write_interpreted(int unit, const rt::Format& format, std::span<const Value
                 p += e.w;
                 ++v;
                 break;
-            case EditKind::NEWLINE:
-                *p++ = '\n';
-                break;
+            case EditKind::NEWLINE: *p++ = '\n'; break;
         }
     }
     *p++ = '\n';

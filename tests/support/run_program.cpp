@@ -123,7 +123,9 @@ const std::string& program_for(bool unprivileged) {
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int s : {SIGINT, SIGTERM, SIGFPE, SIGABRT, SIGPIPE}) std::signal(s, SIG_DFL);
     if (o.ignore_sigint) std::signal(SIGINT, SIG_IGN);
-    struct rlimit no_core {0, 0};
+    struct rlimit no_core {
+        0, 0
+    };
     setrlimit(RLIMIT_CORE, &no_core);
 
     if (o.unprivileged && ::geteuid() == 0) {
@@ -469,13 +471,16 @@ void ReachFifo::close() {
 
 std::string fmt_report(const std::string& name) {
     return "fmt: read unexpected character\n"
-           "apparent state: unit 8 named " + name + "\n"
+           "apparent state: unit 8 named " +
+           name +
+           "\n"
            "last format: (I5,9F8.0)\n"
            "lately reading sequential formatted external IO\n";
 }
 
 std::string console_report(const std::string& operation) {
-    return operation + ": end of file\n"
+    return operation +
+           ": end of file\n"
            "apparent state: unit 5 (unnamed)\n"
            "last format: list io\n"
            "lately reading direct formatted external IO\n";

@@ -60,7 +60,8 @@ SweepResult run_sweep(const Sweep& s, Check check) {
             if (begin >= s.end) return;
             const std::uint64_t stop = begin + CHUNK < s.end ? begin + CHUNK : s.end;
             std::uint64_t bad = 0;
-            for (std::uint64_t b = begin; b < stop; ++b) bad += static_cast<std::uint64_t>(check(static_cast<std::uint32_t>(b)));
+            for (std::uint64_t b = begin; b < stop; ++b)
+                bad += static_cast<std::uint64_t>(check(static_cast<std::uint32_t>(b)));
             mismatches += bad;
             done += stop - begin;
         }
@@ -80,7 +81,8 @@ SweepResult run_sweep(const Sweep& s, Check check) {
         std::printf("%6.2f%%  %llu patterns  %llu mismatches  %.0f s elapsed, about %.0f s to go\n",
                     100.0 * static_cast<double>(so_far) / static_cast<double>(total),
                     static_cast<unsigned long long>(so_far), static_cast<unsigned long long>(mismatches.load()),
-                    seconds, so_far > 0 ? seconds * static_cast<double>(total - so_far) / static_cast<double>(so_far) : 0.0);
+                    seconds,
+                    so_far > 0 ? seconds * static_cast<double>(total - so_far) / static_cast<double>(so_far) : 0.0);
         std::fflush(stdout);
     }
     for (std::thread& t : pool) t.join();

@@ -66,9 +66,9 @@ TEST(Block, ZeroRowIsTheFixedLiteralAndComputedZerosKeepTheirLeadingZero) {
 TEST(Block, InMemoryEqualsWhatTheUnitWrites) {
     const float inf = std::numeric_limits<float>::infinity();
     const ReachRecord reaches[] = {
-        {1, 1.5f, 820.0f, 790.0f, 20.0f, 40.0f, 3.0f, 0.05f, 1.0f, 1.0f},     // the worked example
+        {1, 1.5f, 820.0f, 790.0f, 20.0f, 40.0f, 3.0f, 0.05f, 1.0f, 1.0f},          // the worked example
         {12345, 1.0f, 1000.0f, 0.0f, 3000.0f, 3000.0f, 20.0f, 0.05f, 1.0f, 1.0f},  // stars
-        {-7, 0.0f, 5.0f, 5.0f, -3.0f, 2.0f, 0.0f, 0.0f, 0.0f, -1.0f},          // inf and nan
+        {-7, 0.0f, 5.0f, 5.0f, -3.0f, 2.0f, 0.0f, 0.0f, 0.0f, -1.0f},              // inf and nan
         {9999, inf, -inf, 1.0f, 1e-30f, 1e30f, 0.75f, 2.0f, 0.5f, 3.0f},
     };
     for (const ReachRecord& r : reaches) {
