@@ -1,6 +1,5 @@
 #include "check/diagnostics.hpp"
 
-#include <cstdarg>
 #include <cstddef>
 
 #include "common/finding_line.hpp"
@@ -46,16 +45,6 @@ long findings(const Diagnostics& d) {
 }
 
 long warnings(const Diagnostics& d) { return findings(d) - errors(d); }
-
-std::string format(const char* fmt, ...) {
-    char buf[512];
-    va_list args;
-    va_start(args, fmt);
-    int n = std::vsnprintf(buf, sizeof buf, fmt, args);
-    va_end(args);
-    if (n < 0) return {};
-    return std::string(buf, static_cast<std::size_t>(n) < sizeof buf ? static_cast<std::size_t>(n) : sizeof buf - 1);
-}
 
 std::string counted(long n, const char* one, const char* many) { return format("%ld %s", n, n == 1 ? one : many); }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check/kinds.hpp"
+#include "common/text_format.hpp"
 
 namespace reachtab::check {
 
@@ -68,9 +69,6 @@ std::string line_of(const Finding& f, std::string_view file);
 long errors(const Diagnostics& d);
 long warnings(const Diagnostics& d);
 long findings(const Diagnostics& d);
-
-// printf into a std::string.
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // A count with its noun: "1 reach", "2 reaches".
 std::string counted(long n, const char* one, const char* many);

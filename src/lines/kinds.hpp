@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "check/kinds.hpp"
+#include "common/rows.hpp"
 
 namespace reachtab::lines {
 
@@ -44,14 +45,7 @@ inline constexpr NoteInfo NOTES[] = {
 };
 
 inline constexpr int NOTE_COUNT = static_cast<int>(Note::COUNT);
-static_assert(std::size(NOTES) == NOTE_COUNT, "NOTES holds one row for every note");
-
-constexpr bool rows_follow_notes() {
-    for (int k = 0; k < NOTE_COUNT; ++k)
-        if (static_cast<int>(NOTES[k].note) != k) return false;
-    return true;
-}
-static_assert(rows_follow_notes(), "NOTES holds one row per note, in their order");
+static_assert(rows_in_order(NOTES, &NoteInfo::note, NOTE_COUNT), "NOTES holds one row per note, in their order");
 
 constexpr const NoteInfo& info(Note n) { return NOTES[static_cast<int>(n)]; }
 

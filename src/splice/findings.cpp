@@ -1,9 +1,7 @@
 #include "splice/findings.hpp"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstddef>
-#include <cstdio>
 
 #include "common/finding_line.hpp"
 
@@ -11,19 +9,6 @@ namespace reachtab::splice {
 
 std::string describe(const Finding& f) {
     return finding_line(f.file, f.line, f.column, is_error(f), f.message, KINDS[f.kind].name);
-}
-
-std::string format(const char* fmt, ...) {
-    va_list a;
-    va_start(a, fmt);
-    va_list b;
-    va_copy(b, a);
-    const int n = std::vsnprintf(nullptr, 0, fmt, a);
-    va_end(a);
-    std::string s(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    std::vsnprintf(s.data(), s.size() + 1, fmt, b);
-    va_end(b);
-    return s;
 }
 
 std::string ranges(std::vector<std::int32_t> numbers) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/text_format.hpp"
+
 namespace reachtab::splice {
 
 enum class Severity : std::uint8_t { ERROR, WARNING };
@@ -62,9 +64,6 @@ inline bool is_error(const Finding& f) { return KINDS[f.kind].severity == Severi
 
 // "FILE:LINE:COLUMN: error|warning: message [kind]", without a line end.
 std::string describe(const Finding& f);
-
-// printf into a std::string.
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Block numbers, sorted, with runs shortened: "1-38, 41".
 std::string ranges(std::vector<std::int32_t> numbers);
