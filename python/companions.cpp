@@ -3,19 +3,23 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "check/chart.hpp"
 #include "check/table_check.hpp"
 #include "columns.hpp"
 #include "hydraulics/hydraulics.hpp"
+#include "in_parallel.hpp"
 #include "lines/columns.hpp"
 #include "lines/kinds.hpp"
 #include "lines/output_file.hpp"
@@ -262,9 +266,9 @@ struct Unheld {
 // reach and field order, each found with the shortest-text calls the reach
 // lines are written with; with `written`, every real as a line carries it
 // (a nan stays nan, having no text at all).
-std::vector<Unheld> unheld_values(const ReachColumns& c, bool full_width, std::vector<std::vector<float>>* written) {
-    std::vector<Unheld> unheld;
-    for (std::size_t i = 0; i < c.n; ++i) {
+void unheld_values(const ReachColumns& c, std::size_t begin, std::size_t end, bool full_width,
+                   std::vector<std::vector<float>>* written, std::vector<Unheld>& unheld) {
+    for (std::size_t i = begin; i < end; ++i) {
         const ReachRecord r = c[i];
         lines::FieldText t;
         if (!lines::int_text(r.RCH, lines::room(0, full_width), t))
@@ -279,6 +283,21 @@ std::vector<Unheld> unheld_values(const ReachColumns& c, bool full_width, std::v
             if (written != nullptr) (*written)[static_cast<std::size_t>(k - 1)][i] = t.found ? t.written : v;
         }
     }
+}
+
+// The same over all the reaches, on the machine's cores.
+std::vector<Unheld> unheld_values(const ReachColumns& c, bool full_width, std::vector<std::vector<float>>* written) {
+    std::mutex lock;
+    std::vector<std::pair<std::size_t, std::vector<Unheld>>> pieces;
+    in_parallel(c.n, 16384, [&](std::size_t begin, std::size_t end) {
+        std::vector<Unheld> found;
+        unheld_values(c, begin, end, full_width, written, found);
+        const std::lock_guard<std::mutex> hold(lock);
+        pieces.emplace_back(begin, std::move(found));
+    });
+    std::sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Unheld> unheld;
+    for (auto& [begin, found] : pieces) unheld.insert(unheld.end(), found.begin(), found.end());
     return unheld;
 }
 

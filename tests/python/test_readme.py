@@ -3,6 +3,7 @@
 import ast
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -62,3 +63,11 @@ def test_the_stubs_name_everything_the_package_offers():
     for name in reachtab.__all__:
         if callable(getattr(reachtab, name)):
             assert getattr(reachtab, name).__doc__, name
+
+
+def test_the_readme_lays_out_the_reach_fields_as_the_core_describes_them():
+    text = (ROOT / "README.md").read_text()
+    rows = re.findall(r"^\| (\d+)-(\d+) \| `(\w+)` \|([^|]+)\|([^|]*)\|$", text, re.M)
+    in_words = {"mi": "miles", "ft": "feet", "ft/ft": "ft/ft", "": ""}
+    assert [(int(a), int(b), name, meaning.strip(), unit.strip()) for a, b, name, meaning, unit in rows] == [
+        (first, last, name, meaning, in_words[unit]) for name, first, last, unit, meaning in reachtab._core.reach_fields]
