@@ -262,12 +262,12 @@ struct Unheld {
     lines::FieldText text;  // the real's, as the line takes it
 };
 
-// The cells of the reaches that a reach line cannot hold as they are, in
-// reach and field order, each found with the shortest-text calls the reach
-// lines are written with; with `written`, every real as a line carries it
-// (a nan stays nan, having no text at all).
-void unheld_values(const ReachColumns& c, std::size_t begin, std::size_t end, bool full_width,
-                   std::vector<std::vector<float>>* written, std::vector<Unheld>& unheld) {
+// The cells of reaches [begin, end) that a reach line cannot hold as they
+// are, in reach and field order, each found with the shortest-text calls
+// the reach lines are written with; with `written` (one column per real),
+// every real as a line carries it (a nan stays nan, having no text at all).
+void unheld_values(const ReachColumns& c, std::size_t begin, std::size_t end, bool full_width, float* const* written,
+                   std::vector<Unheld>& unheld) {
     for (std::size_t i = begin; i < end; ++i) {
         const ReachRecord r = c[i];
         lines::FieldText t;
@@ -280,13 +280,13 @@ void unheld_values(const ReachColumns& c, std::size_t begin, std::size_t end, bo
                 unheld.push_back({i, k, lines::Note::NOT_A_NUMBER, t});
             else if (!t.exact)
                 unheld.push_back({i, k, lines::Note::INEXACT, t});
-            if (written != nullptr) (*written)[static_cast<std::size_t>(k - 1)][i] = t.found ? t.written : v;
+            if (written != nullptr) written[k - 1][i] = t.found ? t.written : v;
         }
     }
 }
 
 // The same over all the reaches, on the machine's cores.
-std::vector<Unheld> unheld_values(const ReachColumns& c, bool full_width, std::vector<std::vector<float>>* written) {
+std::vector<Unheld> unheld_values(const ReachColumns& c, bool full_width, float* const* written) {
     std::mutex lock;
     std::vector<std::pair<std::size_t, std::vector<Unheld>>> pieces;
     in_parallel(c.n, 16384, [&](std::size_t begin, std::size_t end) {
@@ -327,23 +327,21 @@ py::tuple unheld_finding(const ReachColumns& c, const Unheld& u, bool full_width
 // that changed or that no line can hold.
 py::tuple as_written(const Rch& rch, const std::vector<Reals>& reals, bool full_width, bool with_values) {
     const ReachColumns c = columns_of(rch, reals);
-    std::vector<std::vector<float>> written;
-    if (with_values) written.assign(REACH_FIELDS - 1, std::vector<float>(c.n));
+    py::list values;
+    float* written[REACH_FIELDS - 1] = {};
+    for (int k = 0; with_values && k < REACH_FIELDS - 1; ++k) {
+        Reals column(static_cast<py::ssize_t>(c.n));
+        written[k] = column.mutable_data();
+        values.append(column);
+    }
     std::vector<Unheld> unheld;
     {
         py::gil_scoped_release nogil;
-        unheld = unheld_values(c, full_width, with_values ? &written : nullptr);
+        unheld = unheld_values(c, full_width, with_values ? written : nullptr);
     }
     py::list findings;
     for (const Unheld& u : unheld) findings.append(unheld_finding(c, u, full_width));
-    if (!with_values) return py::make_tuple(py::none(), findings);
-    py::list values;
-    for (const std::vector<float>& column : written) {
-        Reals a(static_cast<py::ssize_t>(c.n));
-        if (c.n != 0) std::memcpy(a.mutable_data(), column.data(), c.n * sizeof(float));
-        values.append(a);
-    }
-    return py::make_tuple(values, findings);
+    return py::make_tuple(with_values ? py::object(values) : py::object(py::none()), findings);
 }
 
 // The description of the reach fields, the table columns and the chart's

@@ -378,7 +378,7 @@ def plot(table, ax=None):
             a.set_yscale("log")
         a.set_ylim(lo, hi)
         a.set_title(title)
-        a.set_xlabel(f"depth ({_core.table_columns[0][3]})")
+        a.set_xlabel("depth (ft)")
         a.set_ylabel(unit)
         a.grid(True, alpha=0.3)
     return axes
