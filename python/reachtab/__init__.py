@@ -8,6 +8,7 @@ writes, byte for byte.
     import reachtab
     reaches = reachtab.read_reaches("reaches.txt")   # structured array, one row per reach
     reaches["NCH"][reaches["RCH"] == 3] = 0.9           # rougher channel for reach 3
+    reaches = reachtab.as_written(reaches).reaches      # each value as its reach line carries it
     t = reachtab.tables(reaches)                        # shape (reaches, 19)
     reachtab.write_tables("tables.txt", reaches)        # the table file reachtab writes
     reachtab.write_reaches("reaches-2.txt", reaches)    # the reach file, each value exact
