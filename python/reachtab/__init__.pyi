@@ -26,11 +26,6 @@ class ReachLineError(ValueError):
     column: int
     field: str
 
-class ReachValueWarning(UserWarning):
-    """Values of reaches given as columns that no reach line can hold as they are."""
-
-    findings: list[Finding]
-
 class Finding(NamedTuple):
     file: str
     line: int
@@ -39,6 +34,11 @@ class Finding(NamedTuple):
     kind: str
     RCH: Optional[int]
     message: str
+
+class ReachValueWarning(UserWarning):
+    """Values of reaches given as columns that no reach line can hold as they are."""
+
+    findings: list[Finding]
 
 class CheckSummary(NamedTuple):
     reach_file: str

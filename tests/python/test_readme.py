@@ -63,6 +63,9 @@ def test_the_stubs_name_everything_the_package_offers():
     for name in reachtab.__all__:
         if callable(getattr(reachtab, name)):
             assert getattr(reachtab, name).__doc__, name
+    # table()'s keywords are the reach fields.
+    table = next(n for n in stub.body if isinstance(n, ast.FunctionDef) and n.name == "table")
+    assert tuple(a.arg for a in table.args.kwonlyargs) == reachtab.REACH_FIELDS
 
 
 def test_the_readme_lays_out_the_reach_fields_as_the_core_describes_them():
