@@ -41,6 +41,7 @@
 #include "companions.hpp"
 #include "driver/run.hpp"
 #include "hydraulics/hydraulics.hpp"
+#include "in_parallel.hpp"
 #include "reach/reach_reader.hpp"
 #include "reach_lines.hpp"
 #include "runtime/units.hpp"
@@ -52,10 +53,28 @@ namespace reachtab::python {
 
 // One reach as read_reaches gives it: the reach record and its line.
 struct ReachRow {
-    std::int32_t RCH;
-    float LENGTH, ELUP, ELDN, W1, W2, BKFH, SFP, NCH, NFP;
+    ReachRecord reach;
     std::int64_t LINE;
 };
+
+// Its dtype: each reach field by its name where the record holds it, then
+// LINE.
+py::dtype reach_row_dtype() {
+    const ReachRow row{};
+    const auto at = [&](const void* member) {
+        return static_cast<const char*>(member) - reinterpret_cast<const char*>(&row);
+    };
+    py::list names, formats, offsets;
+    for (const ReachFieldInfo& f : REACH_FIELD_INFO) {
+        names.append(f.name);
+        formats.append(f.real == nullptr ? py::dtype::of<std::int32_t>() : py::dtype::of<float>());
+        offsets.append(at(f.real == nullptr ? static_cast<const void*>(&row.reach.RCH) : &(row.reach.*f.real)));
+    }
+    names.append("LINE");
+    formats.append(py::dtype::of<std::int64_t>());
+    offsets.append(at(&row.LINE));
+    return py::dtype(names, formats, offsets, sizeof(ReachRow));
+}
 
 namespace {
 
@@ -79,13 +98,12 @@ py::array read_reaches(const py::object& path) {
     ReadOutcome out;
     {
         py::gil_scoped_release nogil;
-        out = read_reach_file(name, shown, [&](const ReachRecord& r, long line) {
-            reaches.push_back({r.RCH, r.LENGTH, r.ELUP, r.ELDN, r.W1, r.W2, r.BKFH, r.SFP, r.NCH, r.NFP, line});
-        });
+        out = read_reach_file(name, shown, [&](const ReachRecord& r, long line) { reaches.push_back({r, line}); });
     }
     if (out.error != 0) raise_os_error(out.error, path);
     if (out.bad) raise_reach_line_error(path, *out.bad);
-    py::array_t<ReachRow> result(static_cast<py::ssize_t>(reaches.size()));
+    const py::dtype dtype = py::module_::import("reachtab._core").attr("reach_dtype");
+    py::array result(dtype, std::vector<py::ssize_t>{static_cast<py::ssize_t>(reaches.size())});
     if (!reaches.empty()) std::memcpy(result.mutable_data(), reaches.data(), reaches.size() * sizeof(ReachRow));
     return result;
 }
@@ -93,33 +111,6 @@ py::array read_reaches(const py::object& path) {
 void fill_table(const ReachTable& t, TableRow* out) {
     out[0] = TableRow{};  // the empty channel
     for (int r = 0; r < COMPUTED_ROWS; ++r) out[r + 1] = t.rows[static_cast<std::size_t>(r)];
-}
-
-// Runs body(begin, end) over [0, n) in pieces on the machine's cores; each
-// reach's table depends on its record alone, so the pieces are independent
-// and the result is the same on any number of threads.
-// `piece`: the least work worth a thread of its own.
-template <class Body>
-void in_parallel(std::size_t n, std::size_t piece, Body body) {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads = std::min({cores, std::size_t{8}, (n + piece - 1) / piece});
-    if (threads <= 1) {
-        body(std::size_t{0}, n);
-        return;
-    }
-    std::vector<std::thread> pool;
-    pool.reserve(threads);
-    const std::size_t share = (n + threads - 1) / threads;
-    std::size_t t = 1;
-    // A thread the system refuses leaves its piece, and those after it, to
-    // this one: no exception may leave a started thread behind.
-    try {
-        for (; t < threads; ++t) pool.emplace_back(body, std::min(n, t * share), std::min(n, (t + 1) * share));
-    } catch (const std::system_error&) {
-    }
-    body(std::size_t{0}, std::min(n, share));
-    for (; t < threads; ++t) body(std::min(n, t * share), std::min(n, (t + 1) * share));
-    for (std::thread& th : pool) th.join();
 }
 
 Rows tables(const Rch& rch, const std::vector<Reals>& reals) {
@@ -195,6 +186,7 @@ py::tuple check(const py::object& path, const py::object& table_path, long keep_
     const std::string table_shown = with_table ? shown_path(table_path) : std::string();
     auto c = std::make_unique<check::Check>();
     auto table_file = std::make_unique<check::TableFile>();
+    auto model_input = std::make_unique<check::ModelInput>();
     c->d.quiet = true;
     c->d.keep_per_kind = keep_per_kind < 0 ? LONG_MAX : keep_per_kind;
     c->sum.reach_file = shown;
@@ -204,9 +196,21 @@ py::tuple check(const py::object& path, const py::object& table_path, long keep_
         std::lock_guard<std::mutex> lock(check_unit);
         if ((open_err = rt::open_old(check::REACH_UNIT, name)) == 0) {
             if (with_table) {
+                // A file with an FTABLES section is a model input, else a
+                // table file, as reachtab-check takes the second file.
                 table_err = check::open_table_file(*table_file, table_name);
-                table_file->name = table_shown;
-                c->table_file = table_err == 0 ? table_file.get() : nullptr;
+                bool is_model_input = false;
+                if (table_err == 0 &&
+                    (table_err = check::open_model_input(*model_input, table_name, is_model_input, c->d)) == 0) {
+                    model_input->name = table_shown;
+                    table_file->name = table_shown;
+                    if (is_model_input) {
+                        check::close_table_file(*table_file);
+                        c->model_input = model_input.get();
+                    } else {
+                        c->table_file = table_file.get();
+                    }
+                }
             }
             if (table_err == 0) {
                 read_err = check::check_reach_file(*c);
@@ -215,9 +219,12 @@ py::tuple check(const py::object& path, const py::object& table_path, long keep_
                     table_read_err = table_file->error;
                     c->sum.table_blocks = table_file->blocks;
                 }
+                if (c->model_input != nullptr)
+                    c->sum.table_blocks = model_input->up_to_date + model_input->differ + model_input->missing;
             }
             rt::close_unit(check::REACH_UNIT);
             if (table_file->fd >= 0) ::close(table_file->fd);
+            if (model_input->fd >= 0) ::close(model_input->fd);
         }
     }
     if (open_err != 0 || read_err != 0) raise_os_error(open_err != 0 ? open_err : read_err, path);
@@ -246,11 +253,13 @@ py::tuple check(const py::object& path, const py::object& table_path, long keep_
     summary["warnings"] = check::warnings(c->d);
     summary["counts"] = counts;
     summary["table_blocks"] = with_table ? py::object(py::int_(c->sum.table_blocks)) : py::object(py::none());
-    bool exact = with_table;
-    for (check::Kind k : {check::Kind::TABLE_DIFFERS, check::Kind::TABLE_MISSING_BLOCKS,
-                          check::Kind::TABLE_EXTRA_BLOCKS, check::Kind::TABLE_CUT_BLOCK})
+    bool exact = with_table && !model_input->damaged;
+    for (check::Kind k :
+         {check::Kind::TABLE_DIFFERS, check::Kind::TABLE_MISSING_BLOCKS, check::Kind::TABLE_EXTRA_BLOCKS,
+          check::Kind::TABLE_CUT_BLOCK, check::Kind::SECTION_DIFFERS, check::Kind::SECTION_MISSING_BLOCK})
         exact = exact && c->d.count[check::index(k)] == 0;
     summary["table_exact"] = with_table ? py::object(py::bool_(exact)) : py::object(py::none());
+    summary["model_input"] = with_table ? py::object(py::bool_(c->model_input != nullptr)) : py::object(py::none());
     return py::make_tuple(findings, summary);
 }
 
@@ -262,7 +271,6 @@ PYBIND11_MODULE(_core, m) {
     using namespace reachtab;
     using namespace reachtab::python;
     namespace python = reachtab::python;
-    PYBIND11_NUMPY_DTYPE(ReachRow, RCH, LENGTH, ELUP, ELDN, W1, W2, BKFH, SFP, NCH, NFP, LINE);
     PYBIND11_NUMPY_DTYPE(TableRow, DEPTH, AREA, VOLUME, DISCH, FLO_THRU);
 
     m.doc() = "The compiled core of reachtab's Python module; use the functions of the reachtab package.";
@@ -274,7 +282,7 @@ PYBIND11_MODULE(_core, m) {
         PyExc_ValueError, nullptr));
     m.attr("BLOCK_LINES") = BLOCK_LINES;
     m.attr("NROWS") = NROWS;
-    m.attr("reach_dtype") = py::dtype::of<ReachRow>();
+    m.attr("reach_dtype") = reach_row_dtype();
     m.attr("table_dtype") = py::dtype::of<TableRow>();
 
     m.def("read_reaches", &read_reaches, py::arg("path"));

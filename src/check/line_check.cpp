@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "reach/fields.hpp"
 #include "reach/reach_reader.hpp"
 #include "runtime/formatted.hpp"
 
@@ -15,7 +16,10 @@ namespace {
 // The reach numbers the block header's four columns show.
 constexpr std::int32_t WIDEST_SHOWN = 9999;
 
-enum Field { RCH, LENGTH, ELUP, ELDN, W1, W2, BKFH, SFP, NCH, NFP };
+// The fields by the names the reach fields' description gives them.
+constexpr int RCH = field_index("RCH"), LENGTH = field_index("LENGTH"), ELUP = field_index("ELUP"),
+              ELDN = field_index("ELDN"), W1 = field_index("W1"), W2 = field_index("W2"), BKFH = field_index("BKFH"),
+              SFP = field_index("SFP"), NCH = field_index("NCH"), NFP = field_index("NFP");
 
 Place place(const LineContext& at, int column, const ReachRecord* reach) {
     return {.file = at.file,
@@ -145,8 +149,7 @@ std::string shortest(float v) {
 }
 
 std::string field_value(const ReachRecord& r, int k) {
-    const float values[] = {0, r.LENGTH, r.ELUP, r.ELDN, r.W1, r.W2, r.BKFH, r.SFP, r.NCH, r.NFP};
-    return k == RCH ? format("%d", r.RCH) : shortest(values[k]);
+    return k == RCH ? format("%d", r.RCH) : shortest(real_field_of(r, k));
 }
 
 // A field holding the tail of one value and the head of the next, or two

@@ -37,34 +37,11 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-float& real_field(ReachRecord& r, int k) {
-    switch (k) {
-        case 1: return r.LENGTH;
-        case 2: return r.ELUP;
-        case 3: return r.ELDN;
-        case 4: return r.W1;
-        case 5: return r.W2;
-        case 6: return r.BKFH;
-        case 7: return r.SFP;
-        case 8: return r.NCH;
-        default: return r.NFP;
-    }
-}
+float& real_field(ReachRecord& r, int k) { return real_field_of(r, k); }
 
-float real_field(const ReachRecord& r, int k) { return real_field(const_cast<ReachRecord&>(r), k); }
+float real_field(const ReachRecord& r, int k) { return real_field_of(r, k); }
 
-Quantity quantity(int field) {
-    switch (field) {
-        case 0: return Quantity::COUNT;
-        case 1: return Quantity::LENGTH;
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-        case 6: return Quantity::HEIGHT;
-        default: return Quantity::RATIO;
-    }
-}
+Quantity quantity(int field) { return REACH_FIELD_INFO[field].quantity; }
 
 int units(Quantity q, const Unit*& list) {
     switch (q) {

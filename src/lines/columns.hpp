@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "reach/fields.hpp"
 #include "reach/reach_reader.hpp"
 
 namespace reachtab::lines {
@@ -16,9 +17,6 @@ struct Unit {
     const char* name;
     double factor;
 };
-
-// What kind of quantity a field holds, which fixes its units.
-enum class Quantity { COUNT, LENGTH, HEIGHT, RATIO };
 
 // RCH: a whole number; LENGTH: miles; ELUP to BKFH: feet; the rest: none.
 Quantity quantity(int field);

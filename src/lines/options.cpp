@@ -79,7 +79,9 @@ bool split_field(const char* arg, int& field, std::string& rest, std::string& un
     if (field < 0) {
         error.assign(1, '\'');
         error.append(arg, static_cast<std::size_t>(eq - arg));
-        error += "' is not a field of a reach line (RCH LENGTH ELUP ELDN W1 W2 BKFH SFP NCH NFP)";
+        error += "' is not a field of a reach line (";
+        for (int k = 0; k < REACH_FIELDS; ++k) error += std::string(k > 0 ? " " : "") + REACH_FIELD_NAMES[k];
+        error += ")";
         return false;
     }
     rest = eq + 1;

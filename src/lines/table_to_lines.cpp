@@ -117,13 +117,6 @@ bool field_value(int k, std::string_view text, const Unit& unit, bool decimal_co
     return true;
 }
 
-// The field a column of a reach line lies in.
-int field_at(int column) {
-    if (column <= RCH_WIDTH) return 0;
-    const int k = 1 + (column - RCH_WIDTH - 1) / REAL_WIDTH;
-    return k < REACH_FIELDS ? k : REACH_FIELDS - 1;
-}
-
 // Finds the column of each field in the header; false after messages.
 bool resolve(const Options& o, const CsvRow& header, Source sources[REACH_FIELDS]) {
     bool ok = true;
@@ -241,7 +234,7 @@ bool check_written(const Options& o, Run& run, const RowOut& row, Messages& m) {
         return true;
     }
     for (const check::Finding& f : d.kept) {
-        const RowOut::Place& p = row.places[field_at(f.where.column)];
+        const RowOut::Place& p = row.places[field_at_column(f.where.column)];
         say(m, f, o.input, p.line, p.column);
     }
     return true;

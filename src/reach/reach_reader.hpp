@@ -5,17 +5,10 @@
 #include <string_view>
 
 #include "common/types.hpp"
+#include "reach/fields.hpp"
 #include "runtime/formatted.hpp"
 
 namespace reachtab {
-
-// Fields of a reach line, in the order of the line, and the columns they
-// take: the reach number in columns 1-5, then nine reals of eight columns.
-inline constexpr int REACH_FIELDS = 10;
-inline constexpr const char* REACH_FIELD_NAMES[REACH_FIELDS] = {"RCH", "LENGTH", "ELUP", "ELDN", "W1",
-                                                                "W2",  "BKFH",   "SFP",  "NCH",  "NFP"};
-// Columns of a reach line that hold its fields; anything after them is ignored.
-inline constexpr std::size_t REACH_COLUMNS = 77;
 
 // Reads the next line with content of the reach file open under `unit`
 // with format 1000; blank lines are skipped. Returns 0 with `reach` filled
