@@ -39,10 +39,11 @@ int follow_links(std::string path, std::string& out) {
     return ELOOP;
 }
 
-// Whether the owner's, the group's or others' write bit, whichever class
-// the user falls in, lets them write the file (the bits as written, also
-// for the superuser, who could write over anything).
+// Whether the write bit of the user's class (owner, group, others) lets
+// them write the file; for the superuser, who may write anything, whether
+// any write bit is set.
 bool writable(const struct stat& st) {
+    if (::geteuid() == 0) return (st.st_mode & 0222) != 0;
     if (st.st_uid == ::geteuid()) return (st.st_mode & S_IWUSR) != 0;
     if (st.st_gid == ::getegid()) return (st.st_mode & S_IWGRP) != 0;
     return (st.st_mode & S_IWOTH) != 0;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/held_signals.hpp"
 #include "splice/blocks.hpp"
 #include "splice/splice.hpp"
 
@@ -136,9 +137,6 @@ int parse(int argc, char** argv, Command& c) {
 int run(int argc, char** argv) {
     Command c;
     if (int done = parse(argc, argv, c); done >= 0) return done;
-    // A file-size limit makes a write fail, which leaves the old model
-    // input, instead of ending the process with a file half written.
-    ::signal(SIGXFSZ, SIG_IGN);
 
     NewBlocks blocks;
     const std::string& source = c.reach_file.empty() ? c.table_file : c.reach_file;
@@ -152,7 +150,15 @@ int run(int argc, char** argv) {
         return TROUBLE;
     }
 
+    // From here to the end of the process an interrupt, termination,
+    // hang-up or quit is held, then said and answered by the exit status: 2
+    // with the model input as it was, the splice's own once the new file
+    // was in place. A write past a file-size limit fails with the file's
+    // name. (Kept where a leak check sees it.)
+    static HeldSignals* held = nullptr;
+    held = new HeldSignals;
     const Outcome o = splice_blocks(c.model_input, blocks, c.options);
+    const int sig = o.signal != 0 ? o.signal : held->came();
     for (const Finding& f : o.findings) std::fprintf(stderr, "%s\n", describe(f).c_str());
     switch (o.status) {
         case Status::TROUBLE:
@@ -168,9 +174,9 @@ int run(int argc, char** argv) {
         case Status::WARNINGS:
             std::fprintf(stderr, "%s\n", summary(o, c.options).c_str());
             // Too late to stop: the new file was already in place.
-            if (o.signal != 0)
+            if (sig != 0)
                 std::fprintf(stderr, "reachtab-splice: %s once the new file was in place; %s: changed\n",
-                             interruption(o.signal), o.name.c_str());
+                             interruption(sig), o.name.c_str());
             break;
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) return TROUBLE;
