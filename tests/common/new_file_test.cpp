@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -108,13 +109,21 @@ TEST(NewFileNames, ALinkStaysALinkAndAReadOnlyFileIsWrittenWhenForced) {
     EXPECT_EQ(mode_of(s.path("real")) & 07777, 0444u);
 }
 
-TEST(NewFileNames, DevicesFifosAndSocketsAreWrittenAsStreams) {
-    EXPECT_EQ(write_file("/dev/null", "new"), 0);
-    EXPECT_TRUE(S_ISCHR(mode_of("/dev/null")));
-    EXPECT_EQ(write_file("/dev/full", "new"), ENOSPC);
-    EXPECT_TRUE(S_ISCHR(mode_of("/dev/full")));
+// Devices of the scratch folder's own, as in a private /dev: a writer that
+// renamed a file over one breaks nothing else.
+bool make_device(const Scratch& s, const char* name, unsigned minor) {
+    return ::mknod(s.path(name).c_str(), S_IFCHR | 0666, ::makedev(1, minor)) == 0;
+}
 
+TEST(NewFileNames, DevicesFifosAndSocketsAreWrittenAsStreams) {
     Scratch s;
+    if (make_device(s, "null", 3) && make_device(s, "full", 7)) {
+        EXPECT_EQ(write_file(s.path("null"), "new"), 0);
+        EXPECT_TRUE(S_ISCHR(mode_of(s.path("null"))));
+        EXPECT_EQ(write_file(s.path("full"), "new"), ENOSPC);
+        EXPECT_TRUE(S_ISCHR(mode_of(s.path("full"))));
+    }
+
     s.make_fifo("fifo");
     int fd = -1;
     std::thread opening([&] { fd = ::open(s.path("fifo").c_str(), O_RDONLY); });

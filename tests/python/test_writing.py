@@ -124,14 +124,22 @@ def test_a_file_size_limit_raises_with_the_files_name(function, example_reaches,
     assert [p.name for p in tmp_path.iterdir()] == ["target"]
 
 
-def test_devices_are_written_as_streams(example_reaches):
+def test_devices_are_written_as_streams(example_reaches, tmp_path):
+    # Devices of the test's own, as in a private /dev: a writer that renamed
+    # a file over one breaks nothing else.
+    try:
+        os.mknod(tmp_path / "null", stat.S_IFCHR | 0o666, os.makedev(1, 3))
+        os.mknod(tmp_path / "full", stat.S_IFCHR | 0o666, os.makedev(1, 7))
+    except PermissionError:
+        pytest.skip("no device nodes here")
     r = reachtab.read_reaches(example_reaches)
     for write in (reachtab.write_tables, reachtab.write_reaches):
-        write("/dev/null", r)
+        write(tmp_path / "null", r)
         with pytest.raises(OSError) as caught:
-            write("/dev/full", r)
-        assert caught.value.errno == errno.ENOSPC and caught.value.filename == "/dev/full"
-    assert stat.S_ISCHR(os.stat("/dev/null").st_mode) and stat.S_ISCHR(os.stat("/dev/full").st_mode)
+            write(tmp_path / "full", r)
+        assert caught.value.errno == errno.ENOSPC and caught.value.filename == str(tmp_path / "full")
+    assert stat.S_ISCHR(os.stat(tmp_path / "null").st_mode) and stat.S_ISCHR(os.stat(tmp_path / "full").st_mode)
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["full", "null"]
 
 
 def test_a_name_with_a_nul_is_refused(example_reaches, tmp_path):

@@ -4,6 +4,7 @@
 // a backup never goes over an input nor leaves a file of its own behind.
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <gtest/gtest.h>
 
@@ -35,18 +36,27 @@ struct Fixture {
     }
 };
 
+// Devices of the scratch folder's own, as in a private /dev: a splice that
+// renamed a file over one breaks nothing else.
+bool make_device(const Scratch& s, const char* name, unsigned minor) {
+    return ::mknod(s.path(name).c_str(), S_IFCHR | 0666, ::makedev(1, minor)) == 0;
+}
+
 TEST(SpliceNames, DevicesGetTheNewModelInputAsAStream) {
     Fixture f;
-    ToolResult r = run_splice(f.s, {"-o", "/dev/null", "model.inp", "tables.txt"});
+    if (!make_device(f.s, "null", 3) || !make_device(f.s, "full", 7)) GTEST_SKIP() << "no device nodes here";
+    f.s.make_symlink("/proc/self/fd/1", "stdout");
+    ToolResult r = run_splice(f.s, {"-o", "null", "model.inp", "tables.txt"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(S_ISCHR(mode_of("/dev/null")));
-    r = run_splice(f.s, {"-o", "/dev/full", "model.inp", "tables.txt"});
+    EXPECT_TRUE(S_ISCHR(mode_of(f.s.path("null"))));
+    r = run_splice(f.s, {"-o", "full", "model.inp", "tables.txt"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_TRUE(says(r, "/dev/full: No space left on device\nmodel.inp: nothing changed\n")) << r.err;
-    EXPECT_TRUE(S_ISCHR(mode_of("/dev/full")));
-    r = run_splice(f.s, {"-o", "/dev/stdout", "model.inp", "tables.txt"});
+    EXPECT_TRUE(says(r, "full: No space left on device\nmodel.inp: nothing changed\n")) << r.err;
+    EXPECT_TRUE(S_ISCHR(mode_of(f.s.path("full"))));
+    r = run_splice(f.s, {"-o", "stdout", "model.inp", "tables.txt"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, spliced_model_input());
+    EXPECT_TRUE(S_ISLNK(mode_of(f.s.path("stdout"))));
     EXPECT_EQ(f.s.read("model.inp"), model_input());
 }
 
