@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include <signal.h>
+
 #include "check/chart.hpp"
 #include "check/table_check.hpp"
 #include "columns.hpp"
@@ -113,9 +115,8 @@ py::dict outcome(const std::string& model_input, const sp::Outcome& o, const sp:
 }
 
 // Splices the blocks into the model input, or says why the blocks were
-// not taken, without the GIL. Interrupt and termination wait while the new
-// file is written; one that came meanwhile is the interpreter's to handle
-// once the call is over (KeyboardInterrupt), and nothing is changed.
+// not taken, without the GIL. An interrupt while the new file is written
+// stops it: KeyboardInterrupt, and nothing is changed.
 py::dict run_splice(const std::string& model_input, const sp::NewBlocks& blocks, const sp::Taken& taken,
                     const sp::Options& options, bool diff) {
     sp::Outcome o;
@@ -134,11 +135,15 @@ py::dict run_splice(const std::string& model_input, const sp::NewBlocks& blocks,
     MemoryStream stream(diff);
     sp::Options with_diff = options;
     with_diff.diff = stream.f;
+    with_diff.stop = python_writing().stop;
     {
         py::gil_scoped_release nogil;
         o = sp::splice_blocks(model_input, blocks, with_diff);
     }
-    if (o.status == sp::Status::INTERRUPTED && PyErr_CheckSignals() != 0) throw py::error_already_set();
+    // A signal noted while the file was written takes effect now; the
+    // interpreter's interrupt is raised only when nothing was changed.
+    if (o.signal != 0) ::raise(o.signal);
+    after_writing(o.status == sp::Status::INTERRUPTED ? EINTR : 0);
     return outcome(model_input, o, options, stream.take());
 }
 
@@ -177,6 +182,7 @@ py::dict splice_reach_file(const py::object& model_input, const py::object& reac
     const sp::Options options = options_of(out, backup_suffix, dry_run, replace_only);
     const std::string name = system_path(model_input);
     const std::string source = system_path(reach_file);
+    if (source.find('\0') != std::string::npos) raise_os_error(ENOENT, reach_file);
     sp::NewBlocks blocks;
     sp::Taken taken;
     {
@@ -209,7 +215,7 @@ py::list write_reaches(const py::object& path, const Rch& rch, const std::vector
         py::gil_scoped_release nogil;
         lines::OutputFile out;
         // An empty name would be standard output to the library.
-        err = name.empty() ? ENOENT : lines::open_output(name, out);
+        err = name.empty() ? ENOENT : lines::open_output(name, out, python_writing());
         char line[REACH_COLUMNS + 1];
         lines::FieldText texts[REACH_FIELDS];
         for (std::size_t i = 0; err == 0 && i < c.n; ++i) {
@@ -229,6 +235,7 @@ py::list write_reaches(const py::object& path, const Rch& rch, const std::vector
                 err = lines::commit_output(out);
         }
     }
+    after_writing(err);
     if (failed_reach < c.n) {
         const ReachRecord r = c[failed_reach];
         const std::string which = "reach " + std::to_string(failed_reach) + " (RCH " + std::to_string(r.RCH) + ")";
@@ -394,6 +401,27 @@ py::list chart_panels(const Rows& rows) {
 }
 
 }  // namespace
+
+NewFileOptions python_writing() {
+    NewFileOptions o;
+    // Only the main thread sees the interpreter's signals; elsewhere this
+    // asks nothing.
+    o.stop = [] {
+        py::gil_scoped_acquire gil;
+        return PyErr_CheckSignals() != 0;  // the exception stays set for after_writing
+    };
+    return o;
+}
+
+void after_writing(int err) {
+    if (err == EINTR && PyErr_Occurred() != nullptr) throw py::error_already_set();
+    // An interrupt that came once the file had its name is too late to undo
+    // it: it goes, so that KeyboardInterrupt always means nothing changed.
+    if (err == 0 && PyErr_CheckSignals() != 0) {
+        if (!PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) throw py::error_already_set();
+        PyErr_Clear();
+    }
+}
 
 void bind_companions(py::module_& m) {
     m.attr("reach_fields") = reach_fields();

@@ -158,7 +158,7 @@ void write_tables(const py::object& path, const Rch& rch, const std::vector<Real
         constexpr std::size_t BATCH = 16384;
         std::vector<char> buf(std::min(BATCH, std::max<std::size_t>(c.n, 1)) * BLOCK_CHARS);
         NewFile file;
-        err = create_beside(name, file);
+        err = file.open(name, python_writing());
         for (std::size_t first = 0; err == 0 && first < c.n; first += BATCH) {
             const std::size_t count = std::min(BATCH, c.n - first);
             in_parallel(count, 2048, [&](std::size_t begin, std::size_t end) {
@@ -168,10 +168,11 @@ void write_tables(const py::object& path, const Rch& rch, const std::vector<Real
                     render_block(t, buf.data() + k * BLOCK_CHARS);
                 }
             });
-            err = write_all(file, buf.data(), count * BLOCK_CHARS);
+            err = file.write(buf.data(), count * BLOCK_CHARS);
         }
-        err = err == 0 ? replace_with(file) : (discard(file), err);
+        err = err == 0 ? file.commit() : (file.discard(), err);
     }
+    after_writing(err);
     if (err != 0) raise_os_error(err, path);
 }
 
