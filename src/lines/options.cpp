@@ -60,6 +60,8 @@ constexpr const char* HELP =
     "  -V, --version            show the version and exit\n"
     "\n"
     "Messages go to standard error as FILE:LINE:COLUMN: error|warning: message [kind].\n"
+    "Values written as the nearest that fits are summed up per field (each with\n"
+    "--verbose) and do not count for the exit status.\n"
     "Exit status: 0 written, 1 written with warnings or findings, 2 nothing written\n"
     "(a usage or I/O error, or a row that cannot be made a reach line).\n";
 
