@@ -85,27 +85,29 @@ struct OwnedFd {
     }
 };
 
-// A cell's text for a message, in apostrophes: bytes that would break the
-// message's line (a NUL, a line end in a quoted cell) escaped.
-std::string quote(std::string_view text) {
-    std::string q(1, '\'');
-    for (const char c : trimmed(text)) {
+// Text from the table for a message: bytes that would break the message's
+// line (a NUL, a line end in a quoted cell) escaped.
+std::string escaped(std::string_view text) {
+    std::string e;
+    for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
         if (u >= 0x20 && u != 0x7F) {
-            q += c;
+            e += c;
             continue;
         }
         switch (c) {
-            case '\0': q += "\\0"; break;
-            case '\n': q += "\\n"; break;
-            case '\r': q += "\\r"; break;
-            case '\t': q += "\\t"; break;
-            default: q += format("\\x%02X", u);
+            case '\0': e += "\\0"; break;
+            case '\n': e += "\\n"; break;
+            case '\r': e += "\\r"; break;
+            case '\t': e += "\\t"; break;
+            default: e += format("\\x%02X", u);
         }
     }
-    q += '\'';
-    return q;
+    return e;
 }
+
+// A cell's text for a message, in apostrophes.
+std::string quote(std::string_view text) { return "'" + escaped(trimmed(text)) + "'"; }
 
 // Where one field's values come from, resolved against the header.
 struct Source {
@@ -283,7 +285,7 @@ bool resolve(const Options& o, const CsvRow& header, Source sources[REACH_FIELDS
         if (found.size() == 1) {
             s.cell = found[0];
             const Cell& c = header.cells[static_cast<std::size_t>(s.cell)];
-            s.column = std::string(trimmed(c.text));
+            s.column = escaped(trimmed(c.text));
             const char* named = unit_in_name(s.column);
             const char* taken = s.unit->name[0] != '\0' ? s.unit->name : nullptr;
             if (named != nullptr && taken != nullptr && !same_letters(named, taken))

@@ -140,6 +140,11 @@ TEST(Units, ExactDefinitionsGiveWholeValues) {
     // the even one. Rounding the cell to a double first gives the odd one.
     EXPECT_EQ(converted("2556848.7852", 2, "m"), 8388612.0f);
     EXPECT_EQ(converted("-2556848.7852", 2, "m"), -8388612.0f);
+    // Hundreds of digits: only a hair below the midpoint, the odd neighbour.
+    const std::string below = "2556848.7851" + std::string(450, '9');
+    EXPECT_EQ(converted(below.c_str(), 2, "m"), 8388611.0f);
+    const std::string above = "2556848.7852" + std::string(450, '0') + "1";
+    EXPECT_EQ(converted(above.c_str(), 2, "m"), 8388612.0f);
 }
 
 TEST(Units, ZeroHasNoSignAndBeyondTheFloatsIsInfinite) {
@@ -154,6 +159,13 @@ TEST(Units, ZeroHasNoSignAndBeyondTheFloatsIsInfinite) {
     ASSERT_EQ(read_number("-4e40", false, n, why), NumberFault::NONE);
     EXPECT_FALSE(to_field_value(n, *find_unit(2, "cm"), v));
     EXPECT_EQ(v, -HUGE_VALF);
+    // Where the floats thin out, the exact quotient still rounds once: to the
+    // subnormal multiples of 2^-149, to 0, or past the largest float.
+    EXPECT_EQ(converted("2e-45", 2, "m"), 5 * 0x1p-149f);
+    EXPECT_EQ(converted("3.3e-46", 2, "m"), 0x1p-149f);
+    EXPECT_EQ(converted("1e-46", 2, "m"), 0.0f);
+    EXPECT_EQ(converted("1.03e38", 2, "m"), 3.379265e38f);
+    EXPECT_EQ(converted("1.1e38", 2, "m"), HUGE_VALF);
     // A value below the floats keeps its sign, as the reach reader keeps it.
     EXPECT_TRUE(std::signbit(converted("-1e-99", 2, "")));
     EXPECT_TRUE(std::signbit(converted("-1e-99", 2, "m")));
@@ -215,6 +227,36 @@ TEST(Units, EveryCellIsItsExactQuotientRoundedOnce) {
         const float v = converted(t.c_str(), u.field, u.unit);
         if (!rounds_exactly(D, k, *find_unit(u.field, u.unit), v)) {
             ADD_FAILURE() << t << " " << u.unit << " gave " << v;
+            ++wrong;
+        }
+    }
+}
+
+// Cells that are, in feet, exactly halfway between two floats, or a last
+// digit off it: where rounding the cell to a double first lands on either
+// side. m 2^s ft with m odd of 25 bits is a midpoint; times 0.3048 it is a
+// decimal of a few more places than s is negative.
+TEST(Units, CellsOnAndBesideAMidpointInMetres) {
+    std::mt19937_64 random(7);
+    const Unit& metres = *find_unit(2, "m");
+    long wrong = 0;
+    for (int i = 0; i < 200000 && wrong < 10; ++i) {
+        const std::uint64_t m = (std::uint64_t{1} << 24) | (random() & 0xFFFFFF) | 1;  // odd, 25 bits
+        const int s = -static_cast<int>(random() % 20);                                // m 2^s ft
+        // m 2^s * 3048 / 10^4 = m 5^-s 3048 / 10^(4-s): D / 10^k.
+        unsigned __int128 D = m * 3048;
+        for (int j = 0; j < -s; ++j) D *= 5;
+        const int k = 4 - s;
+        const int nudge = static_cast<int>(random() % 3) - 1;  // on it, or a last place below or above
+        D = nudge < 0 ? D - 1 : D + static_cast<unsigned>(nudge);
+        if (D >> 63) continue;
+        const auto d = static_cast<std::uint64_t>(D);
+        std::string t = std::to_string(d);
+        while (t.size() <= static_cast<std::size_t>(k)) t.insert(0, "0");
+        t.insert(t.size() - static_cast<std::size_t>(k), ".");
+        const float v = converted(t.c_str(), 2, "m");
+        if (!rounds_exactly(d, k, metres, v)) {
+            ADD_FAILURE() << t << " m gave " << v;
             ++wrong;
         }
     }

@@ -391,19 +391,26 @@ std::vector<ReachRecord> read_reaches(const std::string& text) {
 
 bool same_bits(const ReachRecord& a, const ReachRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// Lines of every form the reader takes (exponents, D, commas, blanks inside
-// a field, values of seven digits, tiny and huge ones) go to a table and
-// back to the same values, bit for bit.
+// Lines of every form the reader takes (exponents, D, a sign alone for the
+// exponent, commas, blanks inside a field, values of seven digits, tiny,
+// huge and infinite ones) go to a table and back to the same values, bit
+// for bit.
 TEST(RoundTrip, LinesToTableToLinesKeepsEveryValue) {
     std::string lines = "\n";  // a blank line, skipped as reachtab skips it
     lines += reach_line(1, {"1.5", "820.0", "790.0", "20.0", "40.0", "3.0", "0.05", "1.0", "1.0"});
     lines += reach_line(-7, {"1.5E1", "15D0", "1 2", "-.0001", "1234567", ".123457", "1E-40", "3E38", "-0"});
     lines += "   12,2.5,800,780,10,20,2,.1,1,1\n";
     lines += reach_line(9999, {"-1E-99", "1E-45", "-3.4E38", "7", "65504", "1.00001", "99999.9", ".0000001", "1e7"});
+    lines += reach_line(5, {"1E39", "-1E39", "1234-20", "5612-10", "-15-11", "1+5", "9.99-9", "1e39", "1"});
     std::mt19937 rng(18);
     for (int i = 0; i < 300; ++i) {
         std::vector<std::string> fields;
         for (int k = 0; k < 9; ++k) {
+            if (k % 3 == 0) {
+                // Digits and an exponent that is a sign alone, as people write it.
+                fields.push_back(std::to_string(rng() % 9999 + 1) + "-" + std::to_string(rng() % 45 + 1));
+                continue;
+            }
             const float v = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
             const FieldText t = shortest_text(v, REAL_WIDTH - 1);
             fields.push_back(t.found ? std::string(t.view()) : "0");
@@ -423,6 +430,7 @@ TEST(RoundTrip, LinesToTableToLinesKeepsEveryValue) {
     ASSERT_EQ(before.size(), after.size());
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(same_bits(before[i], after[i])) << "reach " << i;
     EXPECT_EQ(back.err.find("inexact"), std::string::npos) << back.err;
+    EXPECT_EQ(back.err.find("nearest value"), std::string::npos) << back.err;
 }
 
 // A value that fills its field to the first column: the table holds it
