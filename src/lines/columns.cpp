@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace reachtab::lines {
@@ -122,8 +123,8 @@ NumberFault read_number(std::string_view text, bool decimal_comma, CellNumber& n
         why = "is empty";
         return NumberFault::EMPTY;
     }
-    // 1. Check the form, gathering the significant digits and, for a plain
-    //    decimal of few digits, their value D with k of them behind the mark.
+    // 1. Check the form, gathering for a plain decimal of few digits their
+    //    value D, with k of them behind the mark.
     const char mark = decimal_comma ? ',' : '.';
     std::size_t i = 0;
     number.negative = t[0] == '-';
@@ -136,7 +137,7 @@ NumberFault read_number(std::string_view text, bool decimal_comma, CellNumber& n
         if (c >= '0' && c <= '9') {
             ++digits;
             if (digits <= 15) D = D * 10 + static_cast<std::uint64_t>(c - '0');
-            if (!number.digits.empty() || c != '0') number.digits += c;
+            if (c != '0') number.zero = false;
             k += point ? 1 : 0;
         } else if (c == mark && !point) {
             point = true;
@@ -145,18 +146,12 @@ NumberFault read_number(std::string_view text, bool decimal_comma, CellNumber& n
         }
     }
     bool exponent = false;
-    long X = 0;
     if (digits > 0 && i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
         exponent = true;
         ++i;
-        const bool below = i < t.size() && t[i] == '-';
         if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
         int exponent_digits = 0;
-        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
-            ++exponent_digits;
-            if (X < EXPONENT_CAP) X = X * 10 + (t[i] - '0');
-        }
-        if (below) X = -X;
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) ++exponent_digits;
         if (exponent_digits == 0) digits = 0;
     }
     if (digits == 0 || i != t.size()) {
@@ -174,26 +169,13 @@ NumberFault read_number(std::string_view text, bool decimal_comma, CellNumber& n
             why = "is not a number";
         return NumberFault::NOT_A_NUMBER;
     }
-    // The decimal exactly, without trailing zeros, a very long one cut
-    // short with a sticky last digit.
-    number.exponent = X - k;
-    if (number.digits.size() > KEPT_DIGITS) {
-        const bool rest = number.digits.find_first_not_of('0', KEPT_DIGITS) != std::string::npos;
-        number.exponent += static_cast<long>(number.digits.size() - KEPT_DIGITS);
-        number.digits.resize(KEPT_DIGITS);
-        if (rest) {
-            number.digits += '1';
-            --number.exponent;
-        }
-    }
-    while (!number.digits.empty() && number.digits.back() == '0') {
-        number.digits.pop_back();
-        ++number.exponent;
-    }
+    number.text = t;
+    number.mark = mark;
     // 2. To the nearest double. Up to 15 digits and no exponent, D and 10^k
     //    are exact doubles and their quotient is rounded once, correctly:
     //    the nearest double.
     if (digits <= 15 && !exponent) {
+        number.plain = true;
         number.value = static_cast<double>(D) / POW10[k];
         if (number.negative) number.value = -number.value;
         return NumberFault::NONE;
@@ -215,15 +197,67 @@ NumberFault read_number(std::string_view text, bool decimal_comma, CellNumber& n
     return NumberFault::NOT_A_NUMBER;
 }
 
+void exact_decimal(const CellNumber& number, std::string& digits, long& exponent) {
+    digits.clear();
+    const std::string_view t = number.text;
+    std::size_t i = !t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0;
+    long k = 0;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c >= '0' && c <= '9') {
+            if (!digits.empty() || c != '0') digits += c;
+            k += point ? 1 : 0;
+        } else if (c == number.mark && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    long X = 0;
+    if (i < t.size()) {
+        ++i;  // the E
+        const bool below = i < t.size() && t[i] == '-';
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        for (; i < t.size(); ++i)
+            if (X < EXPONENT_CAP) X = X * 10 + (t[i] - '0');
+        if (below) X = -X;
+    }
+    exponent = X - k;
+    if (digits.size() > KEPT_DIGITS) {
+        const bool rest = digits.find_first_not_of('0', KEPT_DIGITS) != std::string::npos;
+        exponent += static_cast<long>(digits.size() - KEPT_DIGITS);
+        digits.resize(KEPT_DIGITS);
+        if (rest) {
+            digits += '1';
+            --exponent;
+        }
+    }
+    while (!digits.empty() && digits.back() == '0') {
+        digits.pop_back();
+        ++exponent;
+    }
+}
+
 bool whole_number(const CellNumber& number, std::int64_t& whole) {
-    if (number.digits.empty()) {
+    // Of at most 15 digits, a decimal that is not whole lies too far from
+    // the next whole number for its double to be one.
+    if (number.plain) {
+        if (number.value != std::floor(number.value)) return false;
+        whole = static_cast<std::int64_t>(number.value);
+        return true;
+    }
+    std::string digits;
+    long exponent = 0;
+    exact_decimal(number, digits, exponent);
+    if (digits.empty()) {
         whole = 0;
         return true;
     }
-    if (number.exponent < 0 || static_cast<long>(number.digits.size()) + number.exponent > 12) return false;
+    if (exponent < 0 || static_cast<long>(digits.size()) + exponent > 12) return false;
     std::int64_t v = 0;
-    for (const char c : number.digits) v = v * 10 + (c - '0');
-    for (long e = 0; e < number.exponent; ++e) v *= 10;
+    for (const char c : digits) v = v * 10 + (c - '0');
+    for (long e = 0; e < exponent; ++e) v *= 10;
     whole = number.negative ? -v : v;
     return true;
 }
@@ -362,26 +396,29 @@ bool to_field_value(const CellNumber& number, const Unit& unit, float& value) {
         value = static_cast<float>(number.value);
     } else {
         // The quotient in double is within 2^-51 of the exact one (three
-        // roundings: the cell, the factor, the division); unless it lies
-        // that close to a midpoint between two floats, or where the floats
-        // thin out, its rounding is the exact quotient's.
+        // roundings: the cell, the factor, the division), four of its last
+        // places. Within a binade the floats' midpoints are the doubles
+        // whose low 29 bits are 2^28; unless the quotient's lie that close
+        // to it, or the floats thin out there, its rounding is the exact
+        // quotient's.
         const double q = number.value / unit.factor;
         const float f = static_cast<float>(q);
         const double a = std::fabs(q);
-        bool sure = std::isfinite(f) && a >= 0x1p-125 && a <= 0x1p127;
-        if (sure) {
-            const double down = std::nextafter(f, 0.0f), up = std::nextafter(f, f > 0 ? HUGE_VALF : -HUGE_VALF);
-            const double margin = a * 0x1p-49;
-            sure = std::fabs(q - (f + down) / 2) > margin && std::fabs(q - (f + up) / 2) > margin;
-        }
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &q, sizeof bits);
+        const std::uint64_t low = bits & ((std::uint64_t{1} << 29) - 1), half = std::uint64_t{1} << 28;
+        const bool sure = a >= 0x1p-125 && a < 0x1p127 && (low > half ? low - half : half - low) > 64;
         if (sure) {
             value = f;
         } else {
-            value = exact_quotient(number.digits, number.exponent, unit.numerator, unit.scale);
+            std::string digits;
+            long exponent = 0;
+            exact_decimal(number, digits, exponent);
+            value = exact_quotient(digits, exponent, unit.numerator, unit.scale);
             if (number.negative) value = -value;
         }
     }
-    if (number.digits.empty()) value = 0.0f;
+    if (number.zero) value = 0.0f;
     return std::isfinite(value);
 }
 

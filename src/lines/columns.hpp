@@ -53,14 +53,21 @@ int find_field(std::string_view name);
 // What is wrong with a cell's number, if anything.
 enum class NumberFault { NONE, EMPTY, NOT_A_NUMBER, NOT_FINITE, OUT_OF_RANGE };
 
-// A cell's number: the double nearest it, and its decimal exactly, as
-// digits without leading zeros times a power of ten ("" for zero).
+// A cell's number: the double nearest it, and the cell's text (valid while
+// the cell is), from which its decimal is had exactly when it is needed.
 struct CellNumber {
     double value = 0;
     bool negative = false;
-    std::string digits;
-    long exponent = 0;
+    bool zero = true;    // no digit but zeros
+    bool plain = false;  // at most 15 digits and no exponent: `value` tells a whole number
+    std::string_view text;
+    char mark = '.';
 };
+
+// The cell's decimal exactly, as digits without leading or trailing zeros
+// times 10^exponent ("" for zero); a very long one cut short with a last
+// digit 1 that stands for the rest.
+void exact_decimal(const CellNumber& number, std::string& digits, long& exponent);
 
 // Reads a number the way a spreadsheet writes it: an optional sign, digits
 // with at most one decimal mark ("." or, with `decimal_comma`, ","), an

@@ -86,8 +86,16 @@ TEST(ReadNumber, PlainDecimalsAreTheNearestDoubleAndKeptExactly) {
     std::string why;
     ASSERT_EQ(read_number("-0012.3400e3", false, n, why), NumberFault::NONE);
     EXPECT_TRUE(n.negative);
-    EXPECT_EQ(n.digits, "1234");
-    EXPECT_EQ(n.exponent, 1);
+    std::string digits;
+    long exponent = 0;
+    exact_decimal(n, digits, exponent);
+    EXPECT_EQ(digits, "1234");
+    EXPECT_EQ(exponent, 1);
+    const std::string many = "0." + std::string(500, '3') + "0000";
+    ASSERT_EQ(read_number(many, false, n, why), NumberFault::NONE);
+    exact_decimal(n, digits, exponent);
+    EXPECT_EQ(digits, std::string(399, '3') + "31");  // the rest stands as a last 1
+    EXPECT_EQ(exponent, -401);
 }
 
 // RCH is whole by its text, not by its nearest double.
@@ -105,7 +113,9 @@ TEST(ReadNumber, WholeNumbersByTheirText) {
         ASSERT_EQ(read_number(c.text, false, n, why), NumberFault::NONE) << c.text;
         std::int64_t v = -1;
         EXPECT_EQ(whole_number(n, v), c.whole) << c.text;
-        if (c.whole) EXPECT_EQ(v, c.value) << c.text;
+        if (c.whole) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
     }
 }
 
