@@ -57,7 +57,10 @@ struct Layout {
     std::string_view view() const { return {text, static_cast<std::size_t>(length)}; }
 };
 
-Layout lay_out(const Decimal& x, int room) {
+// With `sign_only`, only the exponent form with a negative exponent
+// written as its sign alone ("5612-10" for 5612E-10), which the reader
+// takes as well; 0 when the decimal has no such form within the room.
+Layout lay_out(const Decimal& x, int room, bool sign_only = false) {
     Layout best;
     best.length = 1000;
     const int n = digit_count(x.D);
@@ -75,15 +78,20 @@ Layout lay_out(const Decimal& x, int room) {
     //    (j = 0: no point), exponent q + j.
     //    An exponent form takes at least n + 2 characters ("DE5").
     int exp_len = 1000, exp_j = 0;
-    for (int j = 0; plain > sign + n + 2 && j <= n; ++j) {
+    for (int j = 0; (sign_only || plain > sign + n + 2) && j <= n; ++j) {
         const int e = x.q + j;
+        if (sign_only && e >= 0) continue;
         const int e_abs = e < 0 ? -e : e;
-        const int len =
-            sign + n + (j > 0 ? 1 : 0) + 1 + (e < 0 ? 1 : 0) + digit_count(static_cast<std::uint64_t>(e_abs));
+        const int len = sign + n + (j > 0 ? 1 : 0) + (sign_only ? 0 : 1) + (e < 0 ? 1 : 0) +
+                        digit_count(static_cast<std::uint64_t>(e_abs));
         if (len < exp_len) {
             exp_len = len;
             exp_j = j;
         }
+    }
+    if (sign_only) {
+        if (exp_len > room) return Layout{};
+        plain = exp_len + 1;  // the exponent form below, whatever the plain one's length
     }
     if (plain > room && exp_len > room) return Layout{};
     // 3. Write the shorter, the plain one on a tie.
@@ -119,7 +127,7 @@ Layout lay_out(const Decimal& x, int room) {
             std::memcpy(p, digits + whole, static_cast<std::size_t>(exp_j));
             p += exp_j;
         }
-        *p++ = 'E';
+        if (!sign_only) *p++ = 'E';
         p = std::to_chars(p, p + 8, x.q + exp_j).ptr;
         best.exponent = true;
     }
@@ -239,6 +247,32 @@ FieldText special(float value, int room) {
     return out;
 }
 
+// Where no text of the usual forms is exact, the one whose exponent is its
+// sign alone may be: the best of those that read back, as the search
+// above orders them; `out` unchanged when none does.
+void sign_only_exact(float value, int room, FieldText& out) {
+    if (out.exact || !std::isfinite(value) || value == 0) return;
+    const int width = room + 1;
+    const int sign = std::signbit(value) ? 1 : 0;
+    FieldText exact;
+    Rank best{0, 1000, 0, true, false, 0};
+    for (int p = 1; p <= MAX_DIGITS && p + sign + 2 <= room; ++p) {
+        Decimal c[3];
+        const int count = neighbours(value, p, c);
+        for (int i = 0; i < count; ++i) {
+            const Layout l = lay_out(c[i], room, true);
+            float v = 0;
+            if (l.length == 0 || !read_text(l.view(), width, v) || !same_bits(v, value)) continue;
+            const Rank r = rank(c[i], l, v, value, i == 0);
+            if (better(r, best)) {
+                best = r;
+                take(exact, l, value, true);
+            }
+        }
+    }
+    if (exact.found) out = exact;
+}
+
 }  // namespace
 
 bool reads_back(std::string_view text, int width, float value) {
@@ -286,7 +320,9 @@ FieldText detail::shortest_text_plain(float value, int room) {
             }
         }
     }
-    return exact.found ? exact : nearest;
+    if (exact.found) return exact;
+    sign_only_exact(value, room, nearest);
+    return nearest;
 }
 
 namespace {
