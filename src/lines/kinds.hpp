@@ -21,7 +21,7 @@ enum class Note : int {
     BAD_LINE,      // a reach line the reader cannot convert
     INEXACT,       // written as the nearest value that fits its columns
     FULL_WIDTH,    // a value that needs every column of its field
-    LAST_LINE,     // a last line without its line end, which reachtab never reads
+    LINES_UNREAD,  // a reach line where reachtab stops without an error, or lines after its stop
     COUNT,
 };
 
@@ -41,7 +41,7 @@ inline constexpr NoteInfo NOTES[] = {
     {Note::BAD_LINE, "bad-line", check::Severity::ERROR},
     {Note::INEXACT, "inexact", check::Severity::WARNING},
     {Note::FULL_WIDTH, "full-width", check::Severity::WARNING},
-    {Note::LAST_LINE, "last-line-unread", check::Severity::WARNING},
+    {Note::LINES_UNREAD, "lines-unread", check::Severity::WARNING},
 };
 
 inline constexpr int NOTE_COUNT = static_cast<int>(Note::COUNT);

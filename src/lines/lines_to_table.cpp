@@ -2,62 +2,26 @@
 // reads them, each as the shortest text that reads back to the very value,
 // and the line the reach stands on.
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <string>
-#include <vector>
 
+#include "common/text_format.hpp"
 #include "lines/columns.hpp"
 #include "lines/convert.hpp"
 #include "lines/messages.hpp"
 #include "lines/output_file.hpp"
 #include "lines/shortest.hpp"
-#include "reach/reach_reader.hpp"
+#include "reach/reach_source.hpp"
 #include "runtime/formatted.hpp"
 
 namespace reachtab::lines {
 
 namespace {
 
-// The lines of a file, one at a time, each without its line end; a last
-// line without one is reported as such.
-struct LineReader {
-    int fd = -1;
-    std::vector<char> buffer = std::vector<char>(std::size_t{1} << 18);
-    std::size_t at = 0, end = 0;
-    bool eof = false;
-    int error = 0;
-    std::string line;
-
-    // 1: a line; 0: the end of the file; -1: a last line without its line end.
-    int next() {
-        line.clear();
-        for (;;) {
-            if (at == end) {
-                if (eof) return line.empty() ? 0 : -1;
-                const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) {
-                    if (n < 0) error = errno;
-                    eof = true;
-                    continue;
-                }
-                at = 0;
-                end = static_cast<std::size_t>(n);
-            }
-            const void* nl = std::memchr(buffer.data() + at, '\n', end - at);
-            const std::size_t stop =
-                nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - buffer.data()) : end;
-            line.append(buffer.data() + at, stop - at);
-            at = stop;
-            if (nl != nullptr) {
-                ++at;
-                return 1;
-            }
-        }
-    }
+// The reach file's source, closed on every way out.
+struct OpenSource {
+    ReachSource s;
+    ~OpenSource() { close_line_source(s.lines); }
 };
 
 void put_cell(std::string& out, std::string_view text, char delimiter, bool decimal_comma) {
@@ -80,8 +44,11 @@ void put_cell(std::string& out, std::string_view text, char delimiter, bool deci
 }  // namespace
 
 int lines_to_table(const Options& o) {
-    const int fd = open_input(o.input);
-    if (fd < 0) return NOTHING_WRITTEN;
+    OpenSource in;
+    if (int err = open_reach_source(in.s, o.input)) {
+        std::fprintf(stderr, "reachtab-lines: cannot read %s: %s\n", o.input.c_str(), std::strerror(err));
+        return NOTHING_WRITTEN;
+    }
     if (!output_is_not_input(o)) return NOTHING_WRITTEN;
     OutputFile out;
     if (!start_output(o, out)) return NOTHING_WRITTEN;
@@ -94,23 +61,21 @@ int lines_to_table(const Options& o) {
     }
     row += "LINE\n";
     std::fputs(row.c_str(), out.f);
-    LineReader in;
-    in.fd = fd;
-    long reaches = 0, bad = 0;
-    for (long number = 1;; ++number) {
-        const int got = in.next();
-        if (got == 0) break;
-        if (got < 0) {
-            if (!is_blank_line(in.line))
-                say(m, Note::LAST_LINE, o.input, number, 1,
-                    "the last line has no line end: reachtab never reads it, so it is left out");
-            break;
+    long reaches = 0, bad = 0, unread = 0;
+    ReachLine line;
+    LineRead got;
+    // The rows are the reaches reachtab tabulates; it reads no line after
+    // the one it stops at.
+    while ((got = next_reach(in.s, line)) == LineRead::LINE) {
+        if (line.blank) continue;
+        if (!line.read_by_program) {
+            ++unread;
+            continue;
         }
-        const std::string_view text = in.line;
-        if (is_blank_line(text)) continue;
-        ReachRecord r;
-        rt::RecordSpans spans;
-        if (convert_reach_line(text, r, &spans) != 0) {
+        const long number = line.line.number;
+        const std::string_view text = line.line.text;
+        const rt::RecordSpans& spans = line.spans;
+        if (line.status != 0) {
             const char c = spans.bad_at < text.size() ? text[spans.bad_at] : ' ';
             say(m, Note::BAD_LINE, o.input, number, static_cast<int>(spans.bad_at) + 1,
                 check::describe_char(c) + " cannot stand in " + REACH_FIELD_NAMES[spans.failed] +
@@ -118,6 +83,14 @@ int lines_to_table(const Options& o) {
             ++bad;
             continue;
         }
+        if (line.stops_here) {
+            say(m, Note::LINES_UNREAD, o.input, number, 1,
+                format("RCH is %d: reachtab stops at a first reach number of 0 or less and tabulates nothing, so "
+                       "this line is left out",
+                       line.reach.RCH));
+            continue;
+        }
+        const ReachRecord& r = line.reach;
         ++reaches;
         row.clear();
         for (int k = 0; k < REACH_FIELDS; ++k) {
@@ -144,13 +117,17 @@ int lines_to_table(const Options& o) {
         row += '\n';
         std::fwrite(row.data(), 1, row.size(), out.f);
     }
-    ::close(fd);
-    const char* to = o.output.empty() ? "standard output" : o.output.c_str();
-    if (in.error != 0) {
+    if (unread > 0)
+        say(m, Note::LINES_UNREAD, o.input, in.s.stop_line, 1,
+            format("reachtab stops at this line and never reads the %ld line%s with a reach after it, so they are "
+                   "left out",
+                   unread, unread == 1 ? "" : "s"));
+    if (got == LineRead::ERROR) {
         discard_output(out);
-        std::fprintf(stderr, "reachtab-lines: cannot read %s: %s\n", o.input.c_str(), std::strerror(in.error));
+        std::fprintf(stderr, "reachtab-lines: cannot read %s: %s\n", o.input.c_str(), std::strerror(in.s.lines.error));
         return NOTHING_WRITTEN;
     }
+    const char* to = o.output.empty() ? "standard output" : o.output.c_str();
     if (bad > 0) {
         discard_output(out);
         std::fprintf(stderr, "%s: %ld line%s reachtab cannot read: nothing written\n", o.input.c_str(), bad,

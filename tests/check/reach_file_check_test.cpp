@@ -153,9 +153,7 @@ const std::vector<Case> CASES = {
       {1, 78, "warning", "past-column-77", "\"0\""},
       {1, 1, "error", "first-reach", "the first reach has RCH 0"},
       {1, 54, "warning", "floodplain-slope", "SFP (columns 54-61) is 0"},
-      {1, 62, "warning", "implausible-value", "NCH (columns 62-69) is 51"},
-      {1, 1, "warning", "prints-inf", "AREA"},
-      {1, 1, "warning", "prints-nan", "DISCH"}}},
+      {1, 62, "warning", "implausible-value", "NCH (columns 62-69) is 51"}}},
     {"two numbers apart in one field",
      {changed({{"W2", "59.0 7"}})},
      {{1, 38, "warning", "shifted-field",
@@ -350,6 +348,8 @@ TEST(ReachFileCheck, TheExampleIsClean) {
 
 // The usual mistakes together: a caption line, a tab, a value one column too
 // wide, a zero slope and a trailing blank line, each named where it stands.
+// reachtab stops at the caption, so the reaches after it have no table to
+// find fault with.
 TEST(ReachFileCheck, NamesEveryMistakeOfAFile) {
     Scratch scratch;
     scratch.write("reaches.txt", "  RCH  LENGTH    ELUP    ELDN      W1      W2    BKFH     SFP     NCH     NFP\n" +
@@ -362,9 +362,8 @@ TEST(ReachFileCheck, NamesEveryMistakeOfAFile) {
     std::vector<std::tuple<long, int, std::string>> where;
     for (const Got& g : parse(r.out, "reaches.txt")) where.emplace_back(g.line, g.column, g.kind);
     const std::vector<std::tuple<long, int, std::string>> expected = {
-        {1, 3, "bad-character"}, {3, 22, "bad-character"},        {4, 22, "run-together"},
-        {4, 22, "rising-bed"},   {4, 14, "implausible-value"},    {5, 14, "flat-bed"},
-        {5, 1, "prints-inf"},    {5, 1, "discharge-not-growing"}, {6, 1, "blank-line"},
+        {1, 3, "bad-character"},      {3, 22, "bad-character"}, {4, 22, "run-together"}, {4, 22, "rising-bed"},
+        {4, 14, "implausible-value"}, {5, 14, "flat-bed"},      {6, 1, "blank-line"},
     };
     EXPECT_EQ(where, expected) << r.out;
 }
