@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "check/run_check.hpp"
+#include "support/run_tool.hpp"
 
 namespace reachtab::e2e {
 namespace {
@@ -166,6 +167,20 @@ TEST(TableFileCheck, BlocksOfInfNanAndStarsMatchTheProgram) {
     const CheckResult r = run_check(scratch, {"reaches.txt", "tables.txt"});
     EXPECT_EQ(table_findings(r.out), std::vector<Where>{}) << r.out;
     EXPECT_NE(r.err.find("exactly what reachtab writes for reaches.txt (9 blocks)"), std::string::npos) << r.err;
+}
+
+// A table file on a pipe can be read once only: it is compared as it comes,
+// not first searched for a model input's section, which would use it up.
+TEST(TableFileCheck, ATableFileOnAPipeIsReadOnce) {
+    Scratch scratch;
+    scratch.write("reaches.txt", four_reaches());
+    write_tables_with_reachtab(scratch, "reaches.txt", "tables.txt");
+    const ToolResult r = run_tool(
+        "/bin/sh", scratch, {"-c", std::string("cat tables.txt | ") + REACHTAB_CHECK_BIN + " reaches.txt /dev/stdin"});
+    EXPECT_EQ(r.status, 1) << r.err;  // the flat bed's inf, and nothing about the table file
+    EXPECT_EQ(findings_in(r.out, "/dev/stdin"), std::vector<Where>{}) << r.out;
+    EXPECT_NE(r.err.find("/dev/stdin: exactly what reachtab writes for reaches.txt (4 blocks)"), std::string::npos)
+        << r.err;
 }
 
 }  // namespace
