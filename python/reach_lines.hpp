@@ -50,6 +50,7 @@ ReadOutcome read_reach_file(const std::string& path, std::string_view shown, Tak
             case LineRead::LINE: break;
             case LineRead::END: more = false; continue;
             case LineRead::ERROR:
+            case LineRead::TOO_LONG:
                 out.error = source.lines.error;
                 more = false;
                 continue;

@@ -42,7 +42,8 @@ int check_reach_file(Check& c, ReachSource& reaches) {
         switch (next_reach(reaches, r)) {
             case LineRead::LINE: break;
             case LineRead::END: return 0;
-            case LineRead::ERROR: return reaches.lines.error;
+            case LineRead::ERROR:
+            case LineRead::TOO_LONG: return reaches.lines.error;
             case LineRead::STOPPED: return -1;
         }
         const long number = r.line.number;

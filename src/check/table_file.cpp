@@ -21,7 +21,8 @@ bool next_line(TableFile& t, std::string& line, bool& whole) {
     SourceLine l;
     switch (next_line(t.source, l)) {
         case LineRead::LINE: break;
-        case LineRead::ERROR: t.error = t.source.error; return false;
+        case LineRead::ERROR:
+        case LineRead::TOO_LONG: t.error = t.source.error; return false;
         case LineRead::END:
         case LineRead::STOPPED: return false;
     }

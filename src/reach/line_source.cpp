@@ -103,6 +103,11 @@ LineRead next_line(LineSource& s, SourceLine& line) {
         const std::size_t took = rt::take_piece(split, s.data + s.pos, s.len - s.pos, ended);
         s.pos += took;
         s.consumed += took;
+        if (s.longest != 0 && split.total - (ended && split.last == '\r' ? 1 : 0) > s.longest) {
+            line.number = s.lines + 1;
+            s.error = EOVERFLOW;  // nothing more is read
+            return LineRead::TOO_LONG;
+        }
     }
     std::size_t length = 0;
     if (!rt::end_line(split, ended, length)) {

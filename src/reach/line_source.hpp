@@ -31,7 +31,10 @@ struct LineSource {
     long lines = 0;              // lines handed out
     std::uint64_t consumed = 0;  // bytes taken, line ends included
     bool blank_tail = false;     // a last piece of blanks without a line end is a line too
-    rt::LineScan scan;           // of the last line, whole; scan.from set by the caller
+    // For a reader that needs whole lines: a line longer than this is not
+    // read on (LineRead::TOO_LONG); 0 for lines of any length.
+    std::size_t longest = 0;
+    rt::LineScan scan;  // of the last line, whole; scan.from set by the caller
     // Asked after every piece read from the file: true stops the reading,
     // so a long read can answer an interrupt.
     bool (*should_stop)(void* context) = nullptr;
@@ -65,10 +68,11 @@ struct SourceLine {
 };
 
 enum class LineRead {
-    LINE,     // `line` holds the next line
-    END,      // no line is left
-    ERROR,    // a read failed: s.error tells why
-    STOPPED,  // should_stop said so
+    LINE,      // `line` holds the next line
+    END,       // no line is left
+    ERROR,     // a read failed: s.error tells why
+    STOPPED,   // should_stop said so
+    TOO_LONG,  // the line numbered line.number is longer than s.longest; nothing more is read
 };
 
 LineRead next_line(LineSource& s, SourceLine& line);

@@ -63,6 +63,7 @@ void read_number(std::string_view t, std::size_t i, LineKind& k) {
 
 void start_lines(LineReader& r, int fd) {
     line_source_of_fd(r.source, fd, LONGEST_LINE + 1);
+    r.source.longest = LONGEST_LINE;
     // A file's bytes are copied and compared as they are: blanks after its
     // last line end are a line too.
     r.source.blank_tail = true;
@@ -78,13 +79,12 @@ bool next_line(LineReader& r, Line& line) {
     switch (next_line(r.source, l)) {
         case LineRead::LINE: break;
         case LineRead::ERROR: r.error = r.source.error; return false;
+        case LineRead::TOO_LONG:
+            r.error = EOVERFLOW;
+            r.too_long_line = l.number;
+            return false;
         case LineRead::END:
         case LineRead::STOPPED: return false;
-    }
-    if (l.length > LONGEST_LINE) {
-        r.error = EOVERFLOW;
-        r.too_long_line = l.number;
-        return false;
     }
     // The carriage return before the line feed stays part of the text, as
     // the file holds it; the source keeps it right behind the line.
