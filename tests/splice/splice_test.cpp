@@ -334,6 +334,12 @@ std::vector<Refusal> refusals() {
          "",
          {},
          "tables.txt:1:1: error: the table file holds no block [no-tables]"},
+        {"a table file line past the longest taken",
+         section(""),
+         worked_block(1) + std::string(70000, '\0'),
+         {},
+         "tables.txt:27:1: error: a line longer than 65536 characters: not a table file as reachtab writes it "
+         "[stray-line]"},
         {"a block to add with --replace-only",
          section(block_lines(1)),
          two,
