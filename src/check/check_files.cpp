@@ -55,7 +55,10 @@ int check_reach_file(Check& c, ReachSource& reaches) {
         ReachRecord reach;
         const LineKind kind = check_line(at, r.line.text, c.numbers, c.d, reach, c.options.limits);
         if (kind == LineKind::BLANK) continue;
-        if (r.stops_here) c.sum.stop_line = number;
+        if (r.stops_here) {
+            c.sum.stop_line = number;
+            c.d.unread_from = number + 1;
+        }
         if (kind == LineKind::BAD) continue;
         ++c.sum.reaches;
         // A reach reachtab does not tabulate, where it stops or after, has no

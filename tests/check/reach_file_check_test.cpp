@@ -379,9 +379,11 @@ TEST(ReachFileCheck, ReportsEveryBadLineAndWhereTheProgramStops) {
     EXPECT_EQ(std::tie(got[0].line, got[0].column), std::make_tuple(2L, 35)) << r.out;
     EXPECT_EQ(std::tie(got[1].line, got[1].column), std::make_tuple(4L, 8)) << r.out;
     EXPECT_EQ(std::tie(got[2].line, got[2].column), std::make_tuple(6L, 3)) << r.out;
-    // Only the first is where the program stops.
+    // Only the first is where the program stops; it never reads the others.
     EXPECT_NE(got[0].message.find("reachtab stops at this line"), std::string::npos);
     EXPECT_EQ(got[1].message.find("reachtab stops"), std::string::npos);
+    for (const Got& g : {got[1], got[2]})
+        EXPECT_NE(g.message.find("; reachtab never reads this line"), std::string::npos) << g.message;
     EXPECT_NE(r.err.find("reaches.txt: 3 reaches read, 1 would be tabulated (reachtab stops at line 2): 3 errors, "
                          "0 warnings\n  bad-character"),
               std::string::npos)
@@ -390,7 +392,8 @@ TEST(ReachFileCheck, ReportsEveryBadLineAndWhereTheProgramStops) {
 
 // Where the check says reachtab stops and how many blocks it says are
 // written, against reachtab's own run of the same file: in the summary, in
-// the report, and in no message of a line after the stop.
+// the report, and in no message of a line after the stop, whose reach has
+// no table.
 TEST(ReachFileCheck, StopLineAndBlocksAreWhatReachtabDoes) {
     const struct {
         const char* what;
@@ -420,6 +423,12 @@ TEST(ReachFileCheck, StopLineAndBlocksAreWhatReachtabDoes) {
             if (c.stop_line == 0 || g.line <= c.stop_line) continue;
             for (const char* claim : {"reachtab stops at", "reachtab writes", "reachtab ends here", "reachtab skips"})
                 EXPECT_EQ(g.message.find(claim), std::string::npos) << g.line << ": " << g.message;
+            // It says that reachtab never reads the line, and finds no fault
+            // with a table reachtab never makes.
+            EXPECT_TRUE(g.message.find("reachtab never reads this line") != std::string::npos ||
+                        g.message.find("reachtab stops before") != std::string::npos)
+                << g.line << ": " << g.message;
+            EXPECT_NE(g.kind.rfind("prints-", 0), 0u) << g.line << ": " << g.message;
         }
 
         write_tables_with_reachtab(scratch, "reaches.txt", "tables.txt");
