@@ -43,17 +43,16 @@ void put_cell(std::string& out, std::string_view text, char delimiter, bool deci
 
 }  // namespace
 
-int lines_to_table(const Options& o) {
-    OpenSource in;
-    if (int err = open_reach_source(in.s, o.input)) {
-        std::fprintf(stderr, "reachtab-lines: cannot read %s: %s\n", o.input.c_str(), std::strerror(err));
-        return NOTHING_WRITTEN;
-    }
-    if (!output_is_not_input(o)) return NOTHING_WRITTEN;
-    OutputFile out;
-    if (!start_output(o, out)) return NOTHING_WRITTEN;
-    Messages m;
-    m.quiet = o.quiet;
+// The CSV rows of a reach file: a header, then one row per reach reachtab
+// tabulates, written to `out`; the notes said through `m`. `trouble` tells,
+// in a line for the error stream, why the rows must not be kept: a failed
+// read, or lines reachtab cannot read.
+struct CsvRows {
+    long reaches = 0;
+    std::string trouble;
+};
+
+CsvRows reach_rows(const Options& o, ReachSource& in, OutputFile& out, Messages& m) {
     std::string row;
     for (int k = 0; k < REACH_FIELDS; ++k) {
         row += REACH_FIELD_NAMES[k];
@@ -61,12 +60,13 @@ int lines_to_table(const Options& o) {
     }
     row += "LINE\n";
     std::fputs(row.c_str(), out.f);
-    long reaches = 0, bad = 0, unread = 0;
+    CsvRows rows;
+    long bad = 0, unread = 0;
     ReachLine line;
     LineRead got;
     // The rows are the reaches reachtab tabulates; it reads no line after
     // the one it stops at.
-    while ((got = next_reach(in.s, line)) == LineRead::LINE) {
+    while ((got = next_reach(in, line)) == LineRead::LINE) {
         if (line.blank) continue;
         if (!line.read_by_program) {
             ++unread;
@@ -91,7 +91,7 @@ int lines_to_table(const Options& o) {
             continue;
         }
         const ReachRecord& r = line.reach;
-        ++reaches;
+        ++rows.reaches;
         row.clear();
         for (int k = 0; k < REACH_FIELDS; ++k) {
             const int column = spans.fields[k].begin + 1;
@@ -118,20 +118,33 @@ int lines_to_table(const Options& o) {
         std::fwrite(row.data(), 1, row.size(), out.f);
     }
     if (unread > 0)
-        say(m, Note::LINES_UNREAD, o.input, in.s.stop_line, 1,
-            format("reachtab stops at this line and never reads the %ld line%s with a reach after it, so they are "
-                   "left out",
-                   unread, unread == 1 ? "" : "s"));
-    if (got == LineRead::ERROR) {
-        discard_output(out);
-        std::fprintf(stderr, "reachtab-lines: cannot read %s: %s\n", o.input.c_str(), std::strerror(in.s.lines.error));
+        say(m, Note::LINES_UNREAD, o.input, in.stop_line, 1,
+            format("reachtab stops at this line and never reads the %ld line%s with a reach after it, so %s left out",
+                   unread, unread == 1 ? "" : "s", unread == 1 ? "it is" : "they are"));
+    if (got == LineRead::ERROR)
+        rows.trouble = format("reachtab-lines: cannot read %s: %s", o.input.c_str(), std::strerror(in.lines.error));
+    else if (bad > 0)
+        rows.trouble =
+            format("%s: %ld line%s reachtab cannot read: nothing written", o.input.c_str(), bad, bad == 1 ? "" : "s");
+    return rows;
+}
+
+int lines_to_table(const Options& o) {
+    OpenSource in;
+    if (int err = open_reach_source(in.s, o.input)) {
+        std::fprintf(stderr, "reachtab-lines: cannot read %s: %s\n", o.input.c_str(), std::strerror(err));
         return NOTHING_WRITTEN;
     }
+    if (!output_is_not_input(o)) return NOTHING_WRITTEN;
+    OutputFile out;
+    if (!start_output(o, out)) return NOTHING_WRITTEN;
+    Messages m;
+    m.quiet = o.quiet;
+    const CsvRows rows = reach_rows(o, in.s, out, m);
     const char* to = o.output.empty() ? "standard output" : o.output.c_str();
-    if (bad > 0) {
+    if (!rows.trouble.empty()) {
         discard_output(out);
-        std::fprintf(stderr, "%s: %ld line%s reachtab cannot read: nothing written\n", o.input.c_str(), bad,
-                     bad == 1 ? "" : "s");
+        std::fprintf(stderr, "%s\n", rows.trouble.c_str());
         return NOTHING_WRITTEN;
     }
     if (int err = commit_output(out)) {
@@ -139,8 +152,8 @@ int lines_to_table(const Options& o) {
         return NOTHING_WRITTEN;
     }
     const long w = warnings(m);
-    std::fprintf(stderr, "%s: %ld reach%s written to %s as CSV rows", o.input.c_str(), reaches,
-                 reaches == 1 ? "" : "es", to);
+    std::fprintf(stderr, "%s: %ld reach%s written to %s as CSV rows", o.input.c_str(), rows.reaches,
+                 rows.reaches == 1 ? "" : "es", to);
     if (w == 0) {
         std::fprintf(stderr, ": no findings\n");
         return WRITTEN;
