@@ -21,8 +21,8 @@ bool next_line(TableFile& t, std::string& line, bool& whole) {
     SourceLine l;
     switch (next_line(t.source, l)) {
         case LineRead::LINE: break;
-        case LineRead::ERROR:
-        case LineRead::TOO_LONG: t.error = t.source.error; return false;
+        case LineRead::ERROR: t.error = t.source.error; return false;
+        case LineRead::TOO_LONG: t.too_long = l.number; return false;
         case LineRead::END:
         case LineRead::STOPPED: return false;
     }
@@ -37,6 +37,19 @@ Place at_line(const TableFile& t, long line, int column, std::int32_t RCH) {
             .where = {.in_table_file = true, .line = line, .column = column, .has_reach = true, .RCH = RCH}};
 }
 
+// A line no table file holds: the comparison ends at it, and says so once.
+void note_too_long(TableFile& t, std::int32_t RCH, bool has_reach, Diagnostics& d) {
+    t.at_end = true;
+    Place at = at_line(t, t.too_long, 1, RCH);
+    at.where.has_reach = has_reach;
+    note(d, Kind::TABLE_DIFFERS, at, [&] {
+        return format(
+            "line %ld is longer than %zu characters, which no line of a table file is: the comparison ends "
+            "here",
+            t.too_long, LONGEST_TABLE_LINE);
+    });
+}
+
 std::size_t first_difference(std::string_view a, std::string_view b) {
     std::size_t i = 0;
     while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
@@ -47,6 +60,7 @@ std::size_t first_difference(std::string_view a, std::string_view b) {
 // reach RCH.
 void compare_one(TableFile& t, std::int32_t RCH, std::string_view expected, Diagnostics& d) {
     ++t.blocks;
+    if (t.at_end && t.too_long != 0) return;
     if (t.at_end) {
         if (t.missing++ == 0) t.first_missing_RCH = RCH;
         return;
@@ -61,6 +75,7 @@ void compare_one(TableFile& t, std::int32_t RCH, std::string_view expected, Diag
         const std::string_view want = expected.substr(from, nl - from);
         from = nl + 1;
         if (!next_line(t, line, whole)) {
+            if (t.too_long != 0) return note_too_long(t, RCH, true, d);
             t.at_end = true;
             t.end_line = t.source.lines;
             if (in_block == 0) {
@@ -101,6 +116,7 @@ void compare_one(TableFile& t, std::int32_t RCH, std::string_view expected, Diag
 int open_table_file(TableFile& t, const std::string& name) {
     t.name = name;
     if (int err = open_line_source(t.source, name, KEEP + 1)) return err;
+    t.source.longest = LONGEST_TABLE_LINE;
     // Blanks behind the last line end are lines of the file too.
     t.source.blank_tail = true;
     return 0;
@@ -133,6 +149,7 @@ void finish_table_file(TableFile& t, Diagnostics& d) {
     while (next_line(t, line, whole)) {
         if (more++ == 0) first = line;
     }
+    if (t.too_long != 0) return note_too_long(t, 0, false, d);
     if (more == 0) return;
     note(d, Kind::TABLE_EXTRA_BLOCKS, {.file = t.name, .where = {.in_table_file = true, .line = from}}, [&] {
         const std::string whose = t.blocks == 0

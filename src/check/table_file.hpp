@@ -17,6 +17,7 @@ struct TableFile {
     LineSource source;     // its lines, in constant memory
     int error = 0;         // a read that failed, ending the comparison
     bool at_end = false;   // no more lines to compare
+    long too_long = 0;     // a line past LONGEST_TABLE_LINE, which ends the comparison
     long blocks = 0;       // blocks the program writes, so far
     bool differs = false;  // the first difference is noted; later ones are not
     long missing = 0;      // blocks the file lacks

@@ -41,6 +41,12 @@ struct LineSource {
     void* stop_context = nullptr;
 };
 
+// Longest line of a model input or table file taken: the keyword lines and
+// a block's rows are far shorter, and a longer line is an error at its line
+// (a file without line ends is no model input) rather than memory without
+// bound.
+inline constexpr std::size_t LONGEST_TABLE_LINE = 65536;
+
 // Characters of a line a source keeps unless told otherwise: the reach
 // columns and one more, as reachtab keeps.
 inline constexpr std::size_t DEFAULT_KEEP = 78;

@@ -20,11 +20,7 @@ struct Line {
     bool closed = false;
 };
 
-// Longest line of a model input or table file taken: the keyword lines and
-// a block's rows are far shorter, and a longer line is an error at its line
-// (a file without line ends is no model input) rather than memory without
-// bound.
-inline constexpr std::size_t LONGEST_LINE = 65536;
+inline constexpr std::size_t LONGEST_LINE = LONGEST_TABLE_LINE;
 
 // Reads a file from its start through the one line source, in constant
 // memory.

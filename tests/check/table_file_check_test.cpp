@@ -183,5 +183,25 @@ TEST(TableFileCheck, ATableFileOnAPipeIsReadOnce) {
         << r.err;
 }
 
+// No line of a table file is long: one past 65536 characters ends the
+// comparison at its line, in bounded memory, even one that never ends.
+TEST(TableFileCheck, ALineFarLongerThanAnyOfABlockEndsTheComparison) {
+    Scratch scratch;
+    scratch.write("reaches.txt", four_reaches());
+    write_tables_with_reachtab(scratch, "reaches.txt", "tables.txt");
+    std::string table = scratch.read("tables.txt");
+    table.insert(line_start(table, BLOCK_LINES + 3), std::string(70000, ' ') + "\n");
+    scratch.write("long.txt", table);
+    for (const char* file : {"long.txt", "/dev/zero"}) {
+        SCOPED_TRACE(file);
+        const CheckResult r = run_check(scratch, {"reaches.txt", file});
+        EXPECT_EQ(r.status, 1) << r.err;
+        const long line = file == std::string("long.txt") ? BLOCK_LINES + 3 : 1;
+        EXPECT_EQ(findings_in(r.out, file), (std::vector<Where>{{line, 1, "table-differs"}})) << r.out;
+        EXPECT_NE(r.out.find("is longer than 65536 characters, which no line of a table file is"), std::string::npos)
+            << r.out;
+    }
+}
+
 }  // namespace
 }  // namespace reachtab::e2e

@@ -112,8 +112,12 @@ long line_of_first(const std::string& err, const std::string& file, const std::s
 
 void expect_agrees(const Case& c, const Found& f, const char* reader, const std::string& said) {
     EXPECT_EQ(f.rch, c.rch) << reader << "\n" << said;
-    if (f.knows_lines) EXPECT_EQ(f.lines, c.lines) << reader << "\n" << said;
-    if (f.knows_stop) EXPECT_EQ(f.stop_line, c.stop_line) << reader << "\n" << said;
+    if (f.knows_lines) {
+        EXPECT_EQ(f.lines, c.lines) << reader << "\n" << said;
+    }
+    if (f.knows_stop) {
+        EXPECT_EQ(f.stop_line, c.stop_line) << reader << "\n" << said;
+    }
     EXPECT_EQ(f.bad, c.bad) << reader << "\n" << said;
 }
 
@@ -183,7 +187,9 @@ TEST_P(EveryReader, FindsTheSameReachesAndStop) {
                                         : line_of_first(splice.err, "r.txt", "no-tables");
     if (splice.status == 2) {
         by_splice.rch = by_program.rch;  // refused: nothing put in
-        if (!c.lines.empty()) EXPECT_TRUE(c.bad) << splice.err;
+        if (!c.lines.empty()) {
+            EXPECT_TRUE(c.bad) << splice.err;
+        }
     } else {
         // The section holds its blocks in the order of their numbers.
         std::vector<int> put_in = block_numbers(s.read("out.inp"));
