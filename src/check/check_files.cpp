@@ -7,7 +7,6 @@
 #include "check/table_check.hpp"
 #include "hydraulics/hydraulics.hpp"
 #include "reach/reach_reader.hpp"
-#include "runtime/unit_table.hpp"
 #include "runtime/units.hpp"
 
 namespace reachtab::check {
@@ -28,8 +27,10 @@ void bytes_read(void* context, std::uint64_t bytes) {
 
 int check_reach_file(Check& c) {
     ReachSource reaches;
-    reach_source_of_fd(reaches, rt::units[REACH_UNIT].file.fd, CHECK_KEEP);
-    return check_reach_file(c, reaches);
+    if (int err = open_reach_source(reaches, c.options.reach_file, CHECK_KEEP)) return err;
+    const int err = check_reach_file(c, reaches);
+    close_line_source(reaches.lines);
+    return err;
 }
 
 int check_reach_file(Check& c, ReachSource& reaches) {

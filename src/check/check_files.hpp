@@ -40,8 +40,9 @@ inline constexpr std::size_t CHECK_KEEP = 1024;
 // a read that failed, or -1 when the source's should_stop ended the reading.
 int check_reach_file(Check& c, ReachSource& reaches);
 
-// The same for the reach file open under REACH_UNIT, read through its
-// descriptor.
+// The same for the reach file the options name (opened by the caller under
+// REACH_UNIT first, for the open's refusals), read through a source of its
+// own.
 int check_reach_file(Check& c);
 
 }  // namespace reachtab::check
