@@ -35,6 +35,7 @@ int check_reach_file(Check& c) {
 
 int check_reach_file(Check& c, ReachSource& reaches) {
     Reading reading{&c.progress, 0};
+    reaches.convert = false;
     rt::LineScan& scan = reaches.lines.scan;
     scan.on_bytes = bytes_read;
     scan.context = &reading;
@@ -56,6 +57,8 @@ int check_reach_file(Check& c, ReachSource& reaches) {
         ReachRecord reach;
         const LineKind kind = check_line(at, r.line.text, c.numbers, c.d, reach, c.options.limits);
         if (kind == LineKind::BLANK) continue;
+        // The check's own reading of the line is reachtab's, and tells more.
+        place_in_run(reaches, r, kind == LineKind::BAD ? rt::UNEXPECTED_CHARACTER : 0, reach);
         if (r.stops_here) {
             c.sum.stop_line = number;
             c.d.unread_from = number + 1;

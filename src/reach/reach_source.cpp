@@ -40,14 +40,19 @@ LineRead next_reach(ReachSource& s, ReachLine& r) {
     const std::string_view text = r.line.text.substr(0, REACH_COLUMNS + 1);
     r.blank = is_blank_line(text);
     if (r.blank) return got;
+    if (!s.convert) return got;
     r.reach = ReachRecord{};
     r.status = convert_reach_line(text, r.reach, &r.spans);
-    if (r.read_by_program && step_after_read(r.status, r.reach, !s.any_reach) != RunStep::TABULATE) {
+    place_in_run(s, r, r.status, r.reach);
+    return got;
+}
+
+void place_in_run(ReachSource& s, ReachLine& r, int status, const ReachRecord& reach) {
+    if (r.read_by_program && step_after_read(status, reach, !s.any_reach) != RunStep::TABULATE) {
         r.stops_here = true;
         s.stop_line = r.line.number;
     }
-    if (r.status == 0) s.any_reach = true;
-    return got;
+    if (status == 0) s.any_reach = true;
 }
 
 }  // namespace reachtab

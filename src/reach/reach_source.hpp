@@ -20,6 +20,9 @@ struct ReachSource {
     LineSource lines;
     bool any_reach = false;  // a line before converted
     long stop_line = 0;      // where reachtab stops, once seen; 0 before
+    // False for a reader that converts each line itself and then calls
+    // place_in_run: status, reach and spans are left unset.
+    bool convert = true;
 };
 
 // One line of the reach file and what reachtab makes of it.
@@ -45,5 +48,10 @@ void reach_source_of_bytes(ReachSource& s, std::string_view bytes, std::size_t k
 // stop included: those are marked, never left out, so a check can say what
 // stands there.
 LineRead next_reach(ReachSource& s, ReachLine& r);
+
+// Where a line that is not blank, converted with `status` into `reach`,
+// stands in the run: sets r.stops_here and the source's stop. next_reach
+// calls it unless the source is told not to convert.
+void place_in_run(ReachSource& s, ReachLine& r, int status, const ReachRecord& reach);
 
 }  // namespace reachtab
