@@ -75,7 +75,6 @@ void line_source_of_bytes(LineSource& s, std::string_view bytes, std::size_t kee
     s.fd = -1;
     s.owns_fd = false;
     s.from_memory = true;
-    s.memory = bytes;
     s.data = bytes.data();
     s.len = bytes.size();
 }

@@ -19,8 +19,7 @@ namespace reachtab {
 struct LineSource {
     int fd = -1;
     bool owns_fd = false;
-    std::string_view memory;  // the bytes read, when not from a file
-    bool from_memory = false;
+    bool from_memory = false;       // bytes in memory, all of them in `data`
     std::unique_ptr<char[]> piece;  // what the last read brought
     const char* data = nullptr;     // the piece, or the bytes in memory
     std::size_t pos = 0, len = 0;   // of data
@@ -83,9 +82,10 @@ enum class LineRead {
 
 LineRead next_line(LineSource& s, SourceLine& line);
 
-// When the next `bytes` of the input, from the start of a line, are exactly
-// `expected` and hold `lines` whole lines, takes them at once and returns
-// true; else takes nothing. A shortcut for comparing long runs of lines.
+// When the input, from the start of the next line, goes on exactly as
+// `expected`, which holds `lines` whole lines, and all of that is already
+// read, takes it at once and returns true; else takes nothing. A shortcut
+// for comparing long runs of lines.
 bool take_if_same(LineSource& s, std::string_view expected, long lines);
 
 }  // namespace reachtab
