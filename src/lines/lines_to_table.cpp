@@ -18,12 +18,6 @@ namespace reachtab::lines {
 
 namespace {
 
-// The reach file's source, closed on every way out.
-struct OpenSource {
-    ReachSource s;
-    ~OpenSource() { close_line_source(s.lines); }
-};
-
 void put_cell(std::string& out, std::string_view text, char delimiter, bool decimal_comma) {
     std::string cell(text);
     if (decimal_comma)
@@ -130,8 +124,8 @@ CsvRows reach_rows(const Options& o, ReachSource& in, OutputFile& out, Messages&
 }
 
 int lines_to_table(const Options& o) {
-    OpenSource in;
-    if (int err = open_reach_source(in.s, o.input)) {
+    ReachSource in;
+    if (int err = open_reach_source(in, o.input)) {
         std::fprintf(stderr, "reachtab-lines: cannot read %s: %s\n", o.input.c_str(), std::strerror(err));
         return NOTHING_WRITTEN;
     }
@@ -140,7 +134,7 @@ int lines_to_table(const Options& o) {
     if (!start_output(o, out)) return NOTHING_WRITTEN;
     Messages m;
     m.quiet = o.quiet;
-    const CsvRows rows = reach_rows(o, in.s, out, m);
+    const CsvRows rows = reach_rows(o, in, out, m);
     const char* to = o.output.empty() ? "standard output" : o.output.c_str();
     if (!rows.trouble.empty()) {
         discard_output(out);

@@ -14,6 +14,7 @@ namespace {
 constexpr std::size_t PIECE = std::size_t{1} << 16;
 
 void start(LineSource& s, std::size_t keep) {
+    close_line_source(s);  // a file opened for an earlier reading
     s.keep = keep;
     s.head = std::make_unique<char[]>(keep);
     s.pos = s.len = 0;
@@ -78,6 +79,8 @@ void line_source_of_bytes(LineSource& s, std::string_view bytes, std::size_t kee
     s.data = bytes.data();
     s.len = bytes.size();
 }
+
+LineSource::~LineSource() { close_line_source(*this); }
 
 void close_line_source(LineSource& s) {
     if (s.owns_fd && s.fd >= 0) ::close(s.fd);

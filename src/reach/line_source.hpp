@@ -38,6 +38,8 @@ struct LineSource {
     // so a long read can answer an interrupt.
     bool (*should_stop)(void* context) = nullptr;
     void* stop_context = nullptr;
+    // A file the source opened is closed on every way out.
+    ~LineSource();
 };
 
 // Longest line of a model input or table file taken: the keyword lines and
