@@ -149,7 +149,7 @@ TEST_P(EveryReader, FindsTheSameReachesAndStop) {
         return got;
     }();
     by_check.stop_line = m[1].matched ? std::stol(m[1]) : 0;
-    by_check.bad = line_of_first(check.out, "r.txt", "bad-character") == c.stop_line && c.stop_line > 0;
+    by_check.bad = by_check.stop_line > 0 && line_of_first(check.out, "r.txt", "bad-character") == by_check.stop_line;
     EXPECT_NE(
         check.err.find("t.txt: exactly what reachtab writes for r.txt (" + std::to_string(c.lines.size()) + " block"),
         std::string::npos)
@@ -198,13 +198,11 @@ TEST_P(EveryReader, FindsTheSameReachesAndStop) {
         EXPECT_EQ(put_in, by_splice.rch) << splice.err;
         by_splice.rch = c.rch;
     }
-    // A splice taking every reach has no stop to tell.
-    if (splice.status != 2 && c.stop_line != 0) by_splice.stop_line = c.stop_line;
     expect_agrees(c, by_splice, "reachtab-splice --reaches", splice.err);
 
     // The Python module's read_reaches.
     Found by_module;
-    by_module.knows_lines = by_module.knows_stop = true;
+    by_module.knows_lines = true;
     const python::ReadOutcome out =
         python::read_reach_file(s.path("r.txt"), "r.txt", [&](const ReachRecord& r, long l) {
             by_module.rch.push_back(r.RCH);
@@ -212,7 +210,9 @@ TEST_P(EveryReader, FindsTheSameReachesAndStop) {
         });
     ASSERT_EQ(out.error, 0);
     by_module.bad = out.bad.has_value();
-    by_module.stop_line = out.bad ? out.bad->line : c.stop_line;  // an end at RCH 0 is not told
+    // An end at a first RCH 0 is not told: no reach, and no error.
+    by_module.knows_stop = by_module.bad;
+    by_module.stop_line = by_module.bad ? out.bad->line : 0;
     expect_agrees(c, by_module, "read_reaches", out.bad ? out.bad->message : "");
 }
 
