@@ -42,7 +42,14 @@ struct Case {
 };
 
 const std::vector<Case> CASES = {
-    {"CR LF", reach(1) + "\r\n" + reach(2) + "\r\n", {1, 2}, {1, 2}, 0, false},
+    // The second line ends before column 77: its carriage return would
+    // stand in W1.
+    {"CR LF",
+     reach(1) + "\r\n" + support::reach_line("2", {"1.5", "820.0", "790.0"}) + "\r\n",
+     {1, 2},
+     {1, 2},
+     0,
+     false},
     {"blank CR LF lines", reach(1) + "\r\n\r\n   \r\n" + reach(4) + "\r\n\r\n", {1, 4}, {1, 4}, 0, false},
     {"a last line without its line end", reach(1) + "\n" + reach(2), {1, 2}, {1, 2}, 0, false},
     {"a last CR LF line without its line feed", reach(1) + "\r\n" + reach(2) + "\r", {1, 2}, {1, 2}, 0, false},
