@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,10 +38,10 @@
 #include "common/new_file.hpp"
 #include "common/types.hpp"
 #include "companions.hpp"
-#include "driver/run.hpp"
 #include "hydraulics/hydraulics.hpp"
 #include "in_parallel.hpp"
 #include "reach/reach_reader.hpp"
+#include "reach/reach_source.hpp"
 #include "reach_lines.hpp"
 #include "runtime/units.hpp"
 #include "table/table_writer.hpp"
@@ -91,15 +90,36 @@ namespace {
     throw py::error_already_set();
 }
 
+// Asked by a long read that runs without the interpreter's lock, after every
+// piece it reads: every sixteenth time it takes the lock and lets Python run
+// its signal handlers, so Ctrl-C ends a read of an endless file. The
+// exception a handler raises stays set for the caller to throw.
+struct Interrupts {
+    unsigned pieces = 0;
+    bool raised = false;
+};
+
+bool interrupted(void* context) {
+    Interrupts& i = *static_cast<Interrupts*>(context);
+    if (++i.pieces % 16 != 0) return false;
+    py::gil_scoped_acquire gil;
+    i.raised = PyErr_CheckSignals() != 0;
+    return i.raised;
+}
+
 py::array read_reaches(const py::object& path) {
     const std::string name = system_path(path);
     const std::string shown = shown_path(path);
     std::vector<ReachRow> reaches;
     ReadOutcome out;
+    Interrupts interrupts;
     {
         py::gil_scoped_release nogil;
-        out = read_reach_file(name, shown, [&](const ReachRecord& r, long line) { reaches.push_back({r, line}); });
+        out = read_reach_file(
+            name, shown, [&](const ReachRecord& r, long line) { reaches.push_back({r, line}); }, interrupted,
+            &interrupts);
     }
+    if (interrupts.raised) throw py::error_already_set();
     if (out.error != 0) raise_os_error(out.error, path);
     if (out.bad) raise_reach_line_error(path, *out.bad);
     const py::dtype dtype = py::module_::import("reachtab._core").attr("reach_dtype");
@@ -176,9 +196,6 @@ void write_tables(const py::object& path, const Rch& rch, const std::vector<Real
     if (err != 0) raise_os_error(err, path);
 }
 
-// The runtime's reach unit is one for the whole process: one check at a time.
-std::mutex check_unit;
-
 py::tuple check(const py::object& path, const py::object& table_path, long keep_per_kind) {
     const std::string name = system_path(path);
     const std::string shown = shown_path(path);
@@ -192,10 +209,13 @@ py::tuple check(const py::object& path, const py::object& table_path, long keep_
     c->d.keep_per_kind = keep_per_kind < 0 ? LONG_MAX : keep_per_kind;
     c->sum.reach_file = shown;
     int open_err = 0, table_err = 0, read_err = 0, table_read_err = 0;
+    Interrupts interrupts;
     {
         py::gil_scoped_release nogil;
-        std::lock_guard<std::mutex> lock(check_unit);
-        if ((open_err = rt::open_old(check::REACH_UNIT, name)) == 0) {
+        ReachSource reaches;
+        if ((open_err = open_reach_source(reaches, name, check::CHECK_KEEP)) == 0) {
+            reaches.lines.should_stop = interrupted;
+            reaches.lines.stop_context = &interrupts;
             if (with_table) {
                 // A file with an FTABLES section is a model input, else a
                 // table file, as reachtab-check takes the second file.
@@ -214,7 +234,7 @@ py::tuple check(const py::object& path, const py::object& table_path, long keep_
                 }
             }
             if (table_err == 0) {
-                read_err = check::check_reach_file(*c);
+                read_err = check::check_reach_file(*c, reaches);
                 if (c->table_file != nullptr && read_err == 0) {
                     check::finish_table_file(*table_file, c->d);
                     table_read_err = table_file->error;
@@ -223,11 +243,12 @@ py::tuple check(const py::object& path, const py::object& table_path, long keep_
                 if (c->model_input != nullptr)
                     c->sum.table_blocks = model_input->up_to_date + model_input->differ + model_input->missing;
             }
-            rt::close_unit(check::REACH_UNIT);
-            if (table_file->fd >= 0) ::close(table_file->fd);
+            close_line_source(reaches.lines);
+            check::close_table_file(*table_file);
             if (model_input->fd >= 0) ::close(model_input->fd);
         }
     }
+    if (interrupts.raised) throw py::error_already_set();
     if (open_err != 0 || read_err != 0) raise_os_error(open_err != 0 ? open_err : read_err, path);
     if (table_err != 0 || table_read_err != 0) raise_os_error(table_err != 0 ? table_err : table_read_err, table_path);
 

@@ -473,7 +473,10 @@ TEST(RoundTrip, ALineReachtabCannotReadIsAnError) {
     EXPECT_NE(r.err.find("r.txt:2:11: error: 'x' cannot stand in LENGTH: reachtab stops at this line [bad-line]"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("r.txt:3:1: warning: the last line has no line end"), std::string::npos) << r.err;
+    // reachtab never reads the line after the one it stops at.
+    EXPECT_NE(r.err.find("r.txt:2:1: warning: reachtab stops at this line and never reads the 1 line"),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(r.out, "");
 }
 
