@@ -1,6 +1,8 @@
 #include "reach/reach_reader.hpp"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "common/formats.hpp"
 #include "runtime/format.hpp"
@@ -18,73 +20,107 @@ constexpr std::size_t RCH_COLUMNS = 5;
 constexpr std::size_t REAL_COLUMNS = 8;
 static_assert(RCH_COLUMNS + (REACH_FIELDS - 1) * REAL_COLUMNS == REACH_COLUMNS, "the columns the fields take");
 
-constexpr double POW10[REAL_COLUMNS + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+constexpr double POW10[REAL_COLUMNS] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
 
-// A reach number as almost every line has it: blanks, an optional minus,
-// then digits to the end of its columns. False for anything else.
-inline bool plain_int(const char* p, std::int32_t& value) {
-    std::size_t i = 0;
-    while (i < RCH_COLUMNS && p[i] == ' ') ++i;
-    const bool negative = i < RCH_COLUMNS && p[i] == '-';
-    i += negative ? 1 : 0;
-    std::int32_t n = 0;
-    for (; i < RCH_COLUMNS; ++i) {
-        const unsigned d = static_cast<unsigned char>(p[i]) - unsigned{'0'};
-        if (d >= 10) return false;
-        n = n * 10 + static_cast<std::int32_t>(d);
-    }
-    value = negative ? -n : n;
-    return true;
+// Eight columns of a line as one word, the first column in the lowest byte,
+// so that a field is looked at all at once: every test below is made for
+// every column together, with no branch that depends on where a value
+// starts (which changes from field to field and would be mispredicted).
+static_assert(std::endian::native == std::endian::little, "the columns' words assume a little-endian machine");
+constexpr std::uint64_t BYTES(std::uint8_t b) { return 0x0101010101010101u * b; }
+
+// The high bit of each byte of x that is zero, exactly (no borrow runs
+// between the bytes).
+constexpr std::uint64_t zero_bytes(std::uint64_t x) { return ~(((x & BYTES(0x7f)) + BYTES(0x7f)) | x) & BYTES(0x80); }
+
+// The high bits of the bytes as eight bits, the first column's lowest.
+constexpr std::uint32_t column_bits(std::uint64_t high_bits) {
+    return static_cast<std::uint32_t>((high_bits * 0x0002040810204081u) >> 56);
 }
 
-// A real as almost every line has it: blanks, an optional minus, then
-// digits with at most one point to the end of its eight columns. False for
-// anything else (a plus, an exponent, a blank or comma after the value),
-// which the general conversion takes. The value is the general one's: at
-// most eight digits make an integer D and a power 10^k that are both exact
-// doubles, so D / 10^k is the double nearest the decimal (round to nearest,
-// which the program never changes), then rounded once to a float; a field
-// without a digit other than 0 is +0.
-inline bool plain_real(const char* p, float& value) {
-    std::size_t i = 0;
-    while (i < REAL_COLUMNS && p[i] == ' ') ++i;
-    const bool negative = i < REAL_COLUMNS && p[i] == '-';
-    i += negative ? 1 : 0;
-    std::uint32_t D = 0;
-    int decimals = -1;  // digits behind the point; -1 before a point
-    for (; i < REAL_COLUMNS; ++i) {
-        const char c = p[i];
-        const unsigned d = static_cast<unsigned char>(c) - unsigned{'0'};
-        if (d < 10) {
-            D = D * 10 + d;
-            decimals += decimals >= 0 ? 1 : 0;
-        } else if (c == '.' && decimals < 0) {
-            decimals = 0;
-        } else {
-            return false;
-        }
-    }
-    if (D == 0) {
-        value = 0.0f;
-        return true;
-    }
-    double v = static_cast<double>(D) / POW10[decimals < 0 ? 0 : decimals];
-    if (negative) v = -v;
-    value = static_cast<float>(v);
-    return true;
+// Eight digits, the first column's the most significant, of a word whose
+// bytes hold 0 to 9.
+constexpr std::uint32_t eight_digits(std::uint64_t v) {
+    v = v * 10 + (v >> 8);
+    v = (((v & 0x000000ff000000ffu) * (100 + (1000000ull << 32))) +
+         (((v >> 16) & 0x000000ff000000ffu) * (1 + (10000ull << 32)))) >>
+        32;
+    return static_cast<std::uint32_t>(v);
+}
+
+// A field of eight columns, or of fewer at the high end of a word whose
+// other bytes are 0 (`columns` marks the field's bytes): its value when it
+// is plain, that is blanks, then an optional minus, then digits with at most
+// one point (`point` false: none), and nothing else behind the value.
+struct PlainField {
+    bool plain;
+    bool negative;
+    std::uint32_t digits;    // the digits as one integer
+    std::uint32_t decimals;  // how many of them stand behind the point
+};
+
+inline PlainField plain_field(std::uint64_t w, std::uint32_t columns, bool point) {
+    const std::uint64_t digit =
+        zero_bytes((w & BYTES(0xf0)) ^ BYTES(0x30)) & ~(((w & BYTES(0x0f)) + BYTES(0x06)) << 3) & BYTES(0x80);
+    const std::uint32_t blanks = column_bits(zero_bytes(w ^ BYTES(' '))) & columns;
+    const std::uint32_t minus = column_bits(zero_bytes(w ^ BYTES('-'))) & columns;
+    const std::uint32_t points = point ? column_bits(zero_bytes(w ^ BYTES('.'))) & columns : 0;
+    const std::uint32_t digits = column_bits(digit) & columns;
+    // The field's first columns are blanks, a minus can only stand right
+    // behind them, at most one point, and every column is one of these.
+    // Blanks from the first column on, added to that column, carry into the
+    // one behind them; blanks anywhere else leave a bit in common.
+    const std::uint32_t lead = blanks + (columns & (~columns + 1));
+    const bool plain = (blanks & lead) == 0 && (minus == 0 || minus == lead) && (points & (points - 1)) == 0 &&
+                       (blanks | minus | points | digits) == columns;
+    // The digit values, 0 in every other column; the point's column splits
+    // them: those in front of it stand one place too far left.
+    const std::uint64_t values = w & BYTES(0x0f) & ((digit >> 7) * 0xff);
+    const std::uint32_t all = eight_digits(values);
+    const std::uint64_t behind_point =
+        points == 0 ? ~std::uint64_t{0} : ~((std::uint64_t{2} << (8 * std::countr_zero(points))) - 1);
+    const std::uint32_t behind = eight_digits(values & behind_point);
+    const std::uint32_t D = points == 0 ? all : (all - behind) / 10 + behind;
+    const std::uint32_t decimals = points == 0 ? 0 : 7 - static_cast<std::uint32_t>(std::countr_zero(points));
+    return {plain, minus != 0, D, decimals};
+}
+
+// The value the general conversion gives a plain real field: at most eight
+// digits make an integer D and a power 10^k that are both exact doubles, so
+// D / 10^k is the double nearest the decimal (round to nearest, which the
+// program never changes), then rounded once to a float; a field without a
+// digit other than 0 is +0.
+inline float plain_value(const PlainField& f) {
+    const double magnitude = static_cast<double>(f.digits) / POW10[f.decimals];
+    return static_cast<float>(f.negative && f.digits != 0 ? -magnitude : magnitude);
+}
+
+std::uint64_t columns_at(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
 }
 
 // The whole line in one pass over its fixed columns when every field is
-// plain; false, with `reach` untouched, when any is not.
+// plain; false, with `reach` untouched, when any is not (a plus, an
+// exponent, a comma, a blank behind a value, a line shorter than the reach
+// columns), for the general conversion to take.
 bool convert_plain_line(std::string_view line, ReachRecord& reach) {
     if (line.size() < REACH_COLUMNS) return false;
     const char* p = line.data();
-    ReachRecord r;
-    float* const reals[REACH_FIELDS - 1] = {&r.LENGTH, &r.ELUP, &r.ELDN, &r.W1, &r.W2, &r.BKFH, &r.SFP, &r.NCH, &r.NFP};
-    if (!plain_int(p, r.RCH)) return false;
-    for (std::size_t f = 0; f < REACH_FIELDS - 1; ++f)
-        if (!plain_real(p + RCH_COLUMNS + f * REAL_COLUMNS, *reals[f])) return false;
-    reach = r;
+    // The reach number's five columns in the high end of a word.
+    const PlainField rch = plain_field(columns_at(p) << 24, 0xf8, false);
+    bool plain = rch.plain;
+    PlainField reals[REACH_FIELDS - 1];
+    for (std::size_t f = 0; f < REACH_FIELDS - 1; ++f) {
+        reals[f] = plain_field(columns_at(p + RCH_COLUMNS + f * REAL_COLUMNS), 0xff, true);
+        plain &= reals[f].plain;
+    }
+    if (!plain) return false;
+    reach.RCH = rch.negative ? -static_cast<std::int32_t>(rch.digits) : static_cast<std::int32_t>(rch.digits);
+    float* const values[REACH_FIELDS - 1] = {&reach.LENGTH, &reach.ELUP, &reach.ELDN, &reach.W1, &reach.W2,
+                                             &reach.BKFH,   &reach.SFP,  &reach.NCH,  &reach.NFP};
+    for (std::size_t f = 0; f < REACH_FIELDS - 1; ++f) *values[f] = plain_value(reals[f]);
     return true;
 }
 }  // namespace
