@@ -80,6 +80,25 @@ TEST(PlainReachLine, ReadsAsTheGeneralConversionOnPlainAndMutatedLines) {
     }
 }
 
+// Every byte in every column of a few plain lines: the characters next to
+// the digits, the blank, the minus and the point in the character set, and
+// all the others, are sent on to the general conversion or read alike.
+TEST(PlainReachLine, EveryByteInEveryColumn) {
+    const char* const lines[] = {
+        "    1   1.500   820.0   790.0    20.0    40.0    3.00   0.050   1.000   1.000",
+        "99999-1234.56-.000001 1234567     -0.       .12345678       -   0.001   -1000",
+    };
+    for (const char* base : lines) {
+        for (std::size_t column = 0; column < 77; ++column) {
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string line = base;
+                line[column] = static_cast<char>(byte);
+                ASSERT_TRUE(same_reading(line)) << "column " << column + 1 << ", byte " << byte;
+            }
+        }
+    }
+}
+
 // Lines at the edges of the plain form, each against the general conversion.
 TEST(PlainReachLine, EdgesOfThePlainForm) {
     const char* const lines[] = {
