@@ -21,6 +21,13 @@ int read_reach(int unit, ReachRecord& reach);
 // tells where each field stood and which one failed.
 int convert_reach_line(std::string_view line, ReachRecord& reach, rt::RecordSpans* spans = nullptr);
 
+namespace detail {
+// The general conversion of a reach line alone, without the one-pass path
+// for plain lines that convert_reach_line takes first; the tests and the
+// fuzz target hold the two to the same status and values.
+int convert_reach_line_general(std::string_view line, ReachRecord& reach, rt::RecordSpans* spans = nullptr);
+}  // namespace detail
+
 // True when the reach columns of a line (without its line end) hold only
 // blanks: such a line carries no reach and is skipped.
 bool is_blank_line(std::string_view line);

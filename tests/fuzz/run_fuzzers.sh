@@ -21,7 +21,7 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/reachtab-fuzz.XXXXXX")
 artifacts="$scratch/artifacts"
 failed=""
 
-for target in reach_line_fuzz answer_fuzz render_fuzz csv_fuzz; do
+for target in reach_line_fuzz plain_line_fuzz answer_fuzz render_fuzz csv_fuzz; do
     binary="$build/tests/fuzz/$target"
     if [ ! -x "$binary" ]; then
         echo "$binary is missing: build with -DREACHTAB_FUZZ=ON first" >&2
