@@ -3,9 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #if __has_include(<version>)
 #include <version>
 #endif
@@ -22,103 +20,150 @@ namespace fallback {
 
 namespace {
 
-constexpr std::uint64_t POW10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-
 // Significant digits a float needs at most to be told from its neighbours.
 constexpr int MAX_DIGITS = 9;
 
-// A decimal D * 10^(X - p + 1) of p digits: X is the exponent of its first.
-struct Decimal {
-    std::uint64_t D = 0;
-    int p = 1;
-    int X = 0;
-};
-
-// Whether the decimal reads back to the float's bits. The text is the
-// digits and an exponent, without a point, so the locale plays no part;
-// strtof rounds correctly, as the reader of every C library here does.
-bool reads_back(const Decimal& x, float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%llue%d", static_cast<unsigned long long>(x.D), x.X - (x.p - 1));
-    const float back = std::strtof(text, nullptr);
-    return bit_cast<std::uint32_t>(back) == bit_cast<std::uint32_t>(value);
-}
-
-// The p-digit decimal that reads back to the positive finite `value` and
-// lies nearest it, if any does. The correctly rounded one is the nearest of
-// all; when it falls outside the stretch of decimals that read back (which
-// is narrower below a power of two than above it), only its neighbour on
-// the value's side can lie inside, since the stretch holds the value.
-bool nearest_that_reads_back(float value, int p, Decimal& out) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.*e", p - 1, static_cast<double>(value));
-    Decimal x;
-    x.p = p;
-    const char* s = buf;
-    for (; *s != 'e'; ++s)
-        if (*s != '.') x.D = x.D * 10 + static_cast<std::uint64_t>(*s - '0');
-    x.X = std::atoi(s + 1);
-    if (reads_back(x, value)) {
-        out = x;
-        return true;
-    }
-    Decimal below = x, above = x;
-    if (x.D == POW10[p - 1]) {
-        below.D = POW10[p] - 1;
-        --below.X;
-    } else {
-        --below.D;
-    }
-    if (x.D + 1 == POW10[p]) {
-        above.D = POW10[p - 1];
-        ++above.X;
-    } else {
-        ++above.D;
-    }
-    for (const Decimal& c : {below, above})
-        if (reads_back(c, value)) {
-            out = c;
-            return true;
-        }
-    return false;
-}
-
 // The digits of the shortest decimal that reads back to `value` (finite,
-// positive), without trailing zeros, and the exponent of the first. A
-// p-digit one reads back whenever one of fewer digits does (that one is a
-// p-digit decimal too, and the search above finds one whenever any lies
-// in the stretch), so the fewest digits are found by halving.
+// positive), without trailing zeros, and the exponent of the first.
 struct Shortest {
-    char digits[MAX_DIGITS + 1];
+    char digits[MAX_DIGITS + 2];
     int n = 0;
     int X = 0;
 };
 
-Shortest shortest_digits(float value) {
-    Decimal best;
-    nearest_that_reads_back(value, MAX_DIGITS, best);
-    int lo = 1, hi = MAX_DIGITS;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        Decimal x;
-        if (nearest_that_reads_back(value, mid, x)) {
-            best = x;
-            hi = mid;
-        } else {
-            lo = mid + 1;
+// An unsigned integer of up to 256 bits, enough for a float's value, the
+// bounds of the decimals that read back to it and the powers of ten that
+// scale them, all exact.
+struct Big {
+    static constexpr int LIMBS = 8;
+    std::uint32_t limb[LIMBS] = {};  // least significant first
+
+    explicit Big(std::uint64_t v = 0) {
+        limb[0] = static_cast<std::uint32_t>(v);
+        limb[1] = static_cast<std::uint32_t>(v >> 32);
+    }
+    void times(std::uint32_t f) {
+        std::uint64_t carry = 0;
+        for (std::uint32_t& l : limb) {
+            const std::uint64_t t = std::uint64_t{l} * f + carry;
+            l = static_cast<std::uint32_t>(t);
+            carry = t >> 32;
         }
     }
-    Shortest s;
-    s.X = best.X;
-    std::uint64_t D = best.D;
-    int p = best.p;
-    while (p > 1 && D % 10 == 0) {
-        D /= 10;
-        --p;
+    void times_pow2(int k) {
+        for (; k >= 16; k -= 16) times(1u << 16);
+        if (k > 0) times(1u << k);
     }
-    for (int i = p - 1; i >= 0; --i, D /= 10) s.digits[i] = static_cast<char>('0' + D % 10);
-    s.n = p;
-    return s;
+    void times_pow10(int k) {
+        for (; k >= 9; k -= 9) times(1000000000u);
+        for (; k > 0; --k) times(10u);
+    }
+    friend Big operator+(Big a, const Big& b) {
+        std::uint64_t carry = 0;
+        for (int i = 0; i < LIMBS; ++i) {
+            const std::uint64_t t = std::uint64_t{a.limb[i]} + b.limb[i] + carry;
+            a.limb[i] = static_cast<std::uint32_t>(t);
+            carry = t >> 32;
+        }
+        return a;
+    }
+    // a - b, for a >= b.
+    friend Big operator-(Big a, const Big& b) {
+        std::int64_t borrow = 0;
+        for (int i = 0; i < LIMBS; ++i) {
+            std::int64_t t = std::int64_t{a.limb[i]} - b.limb[i] - borrow;
+            borrow = t < 0 ? 1 : 0;
+            a.limb[i] = static_cast<std::uint32_t>(t + (borrow << 32));
+        }
+        return a;
+    }
+    friend int compare(const Big& a, const Big& b) {
+        for (int i = LIMBS - 1; i >= 0; --i)
+            if (a.limb[i] != b.limb[i]) return a.limb[i] < b.limb[i] ? -1 : 1;
+        return 0;
+    }
+};
+
+// The digit generation of the free-format shortest printing: the value
+// r / s, and the distances m_minus and m_plus (over s) to the ends of the
+// stretch of decimals that read back to it, which holds its ends when the
+// significand is even (the reader's ties go to the even float). Digits are
+// taken while the rest of the stretch cannot tell them; at the first digit
+// that ends inside the stretch, the nearer of it and the next one up is
+// taken, a tie to the even one.
+Shortest shortest_digits(float value) {
+    const std::uint32_t bits = bit_cast<std::uint32_t>(value);
+    const int biased = static_cast<int>(bits >> 23);
+    const std::uint64_t m = biased == 0 ? (bits & 0x7FFFFFu) : ((bits & 0x7FFFFFu) | 0x800000u);
+    const int e = (biased == 0 ? 1 : biased) - 150;  // value = m * 2^e
+    // The float below lies half as far as the one above at a power of two.
+    const bool closer_below = biased > 1 && m == 0x800000u;
+    const bool ends_in = m % 2 == 0;
+    // In quarters of 2^e: value 4m, ends at 4m - 2 (or - 1) and 4m + 2.
+    Big r(4 * m), s(4), m_plus(2), m_minus(closer_below ? 1 : 2);
+    if (e >= 0) {
+        r.times_pow2(e);
+        m_plus.times_pow2(e);
+        m_minus.times_pow2(e);
+    } else {
+        s.times_pow2(-e);
+    }
+    // 10^k just above the stretch's top: the first digit is of 10^(k-1).
+    int k = static_cast<int>(std::ceil(std::log10(static_cast<double>(value))));
+    if (k >= 0)
+        s.times_pow10(k);
+    else {
+        r.times_pow10(-k);
+        m_plus.times_pow10(-k);
+        m_minus.times_pow10(-k);
+    }
+    const auto above_top = [&](const Big& top) {
+        const int c = compare(top, s);
+        return ends_in ? c >= 0 : c > 0;
+    };
+    while (above_top(r + m_plus)) {
+        s.times(10);
+        ++k;
+    }
+    for (;;) {
+        Big r10 = r + m_plus;
+        r10.times(10);
+        if (above_top(r10)) break;
+        r.times(10);
+        m_plus.times(10);
+        m_minus.times(10);
+        --k;
+    }
+    Shortest out;
+    out.X = k - 1;
+    for (;;) {
+        r.times(10);
+        m_plus.times(10);
+        m_minus.times(10);
+        int d = 0;
+        while (compare(r, s) >= 0) {
+            r = r - s;
+            ++d;
+        }
+        const int low_c = compare(r, m_minus);
+        const bool low = ends_in ? low_c <= 0 : low_c < 0;
+        const bool high = above_top(r + m_plus);
+        if (!low && !high) {
+            out.digits[out.n++] = static_cast<char>('0' + d);
+            continue;
+        }
+        if (low && high) {
+            Big twice = r + r;
+            const int c = compare(twice, s);
+            if (c > 0 || (c == 0 && d % 2 == 1)) ++d;
+        } else if (high) {
+            ++d;
+        }
+        out.digits[out.n++] = static_cast<char>('0' + d);
+        break;
+    }
+    while (out.n > 1 && out.digits[out.n - 1] == '0') --out.n;
+    return out;
 }
 
 // nan, inf and zero, with their sign; null for any other value.

@@ -16,6 +16,7 @@
 #include "hydraulics/power.hpp"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 

@@ -1,5 +1,6 @@
 #include "lines/shortest.hpp"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>

@@ -9,6 +9,7 @@
 #include "runtime/render.hpp"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
