@@ -73,7 +73,9 @@ function nativeOutputs(dir, c) {
   let reach = c.input;
   if (c.csv) {
     reach = c.input.replace(/\.csv$/, '.txt');
-    run('reachtab-lines', [...c.linesArgs, '-o', reach, c.input], dir);
+    const lines = run('reachtab-lines', [...c.linesArgs, '-o', reach, c.input], dir);
+    out.lines = lines.err.toString();
+    if (lines.status === 2) return out;
     out[reach] = fs.readFileSync(path.join(dir, reach));
   }
   const checkArgs = ['--report', 'report.html', reach, ...(c.model ? [c.model] : [])];
@@ -113,6 +115,7 @@ async function main() {
     {name: 'gis-and-model', input: path.join(examples, 'gis_reaches.csv'), csv: true, map: GIS_MAP, linesArgs: GIS_ARGS,
       model: path.join(opt.work, 'model_crlf.inp')},
     {name: 'findings', input: path.join(fixtures, 'bad_reaches.txt'), model: path.join(fixtures, 'model.inp'), refused: true},
+    {name: 'bad-table', input: path.join(fixtures, 'bad_table.csv'), csv: true, map: {}, linesArgs: [], refusedCsv: true},
     {name: 'large', input: big, model: path.join(fixtures, 'model.inp'), timed: true},
   ].filter((c) => !opt.only || c.name === opt.only);
 
@@ -162,12 +165,26 @@ async function main() {
       await page.waitForFunction(() => document.getElementById('status').dataset.done !== undefined, null,
         {timeout: 600000});
       const done = await page.$eval('#status', (e) => e.dataset.done);
+      if (c.refusedCsv) {
+        // A table reachtab-lines refuses: its messages, a clear word, nothing to download.
+        const status = await page.textContent('#status');
+        check(done === 'error' && status.includes('wrote no reach lines'), `${c.name}: the refusal is said (${status})`);
+        const shown = await page.$$eval('#findings pre.finding span:first-child', (s) => s.map((x) => x.textContent));
+        const wanted = want.lines.split('\n').filter((l) => /:\d+:\d+: (error|warning): /.test(l));
+        check(JSON.stringify(shown.slice(0, wanted.length)) === JSON.stringify(wanted), `${c.name}: reachtab-lines' messages`);
+        check((await page.$$('#downloads a')).length === 0, `${c.name}: nothing to download`);
+        await context.close();
+        continue;
+      }
       check(done !== 'error', `${c.name}: the run ends without an error (${await page.textContent('#status')})`);
-      if (c.timed) times.large = Date.now() - t1;
+      if (c.timed) {
+        times.large = Date.now() - t1;
+        times.steps = JSON.parse(await page.$eval('#status', (e) => e.dataset.steps));
+      }
 
       // Every download against the native tool's file of the same name.
       const links = await page.$$eval('#downloads a', (as) => as.map((a) => a.dataset.file));
-      const expected = Object.keys(want).filter((k) => !['summary', 'splice'].includes(k));
+      const expected = Object.keys(want).filter((k) => !['summary', 'splice', 'lines'].includes(k));
       check(JSON.stringify([...links].sort()) === JSON.stringify([...expected].sort()),
         `${c.name}: downloads ${links.join(', ')} are the native outputs ${expected.join(', ')}`);
       for (const name of links) {
@@ -180,10 +197,11 @@ async function main() {
       check(summary === want.summary, `${c.name}: the summary is reachtab-check's` +
         (summary === want.summary ? '' : `\n--- page\n${summary}\n--- native\n${want.summary}`));
       const findings = await page.$$eval('#findings pre.finding span:first-child', (s) => s.map((x) => x.textContent));
-      const wantFindings = want['check.txt'].toString().split('\n').filter((l) => l).slice(0, 2000);
-      const shown = findings.filter((l) => /:\d+:\d+: (error|warning): /.test(l) && !l.includes('[inexact]'));
-      check(JSON.stringify(shown) === JSON.stringify(wantFindings.filter((l) => !l.includes('[inexact]'))),
-        `${c.name}: the findings are reachtab-check's (${wantFindings.length})`);
+      // reachtab-lines' messages for a CSV, then reachtab-check's findings.
+      const wantFindings = [...(want.lines || '').split('\n').filter((l) => /:\d+:\d+: (error|warning): /.test(l)),
+        ...want['check.txt'].toString().split('\n').filter((l) => l).slice(0, 2000)];
+      check(JSON.stringify(findings) === JSON.stringify(wantFindings),
+        `${c.name}: the findings are reachtab-lines' and reachtab-check's (${wantFindings.length})`);
       if (c.model) {
         const text = await page.textContent('#results');
         check(text.includes(want.splice.trim()), `${c.name}: the splice's message is reachtab-splice's`);
@@ -214,7 +232,8 @@ async function main() {
     await browser.close();
   }
   if (opt.times) fs.writeFileSync(opt.times, JSON.stringify(times) + '\n');
-  console.log(`page load ${times.load} ms; 100,000 reaches ${times.large} ms from Run to done`);
+  console.log(`page load ${times.load} ms; 100,000 reaches ${times.large} ms from Run to done ` +
+    JSON.stringify(times.steps || {}));
   if (failures) fail(`${failures} failed`);
 }
 
