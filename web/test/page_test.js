@@ -106,6 +106,9 @@ async function main() {
   const fixtures = path.join(opt.source, 'web', 'test');
   const big = path.join(opt.work, 'reaches_100000.txt');
   execFileSync(path.join(opt.native, 'bench', 'make_reaches'), ['100000', big]);
+  // The most reaches whose numbers name blocks of a model input.
+  const most = path.join(opt.work, 'reaches_9999.txt');
+  execFileSync(path.join(opt.native, 'bench', 'make_reaches'), ['9999', most]);
   const crlf = fs.readFileSync(path.join(fixtures, 'model.inp'), 'latin1').replace(/\n/g, '\r\n');
   fs.writeFileSync(path.join(opt.work, 'model_crlf.inp'), crlf, 'latin1');
 
@@ -116,6 +119,7 @@ async function main() {
       model: path.join(opt.work, 'model_crlf.inp')},
     {name: 'findings', input: path.join(fixtures, 'bad_reaches.txt'), model: path.join(fixtures, 'model.inp'), refused: true},
     {name: 'bad-table', input: path.join(fixtures, 'bad_table.csv'), csv: true, map: {}, linesArgs: [], refusedCsv: true},
+    {name: 'splice-9999', input: most, model: path.join(opt.work, 'model_crlf.inp')},
     {name: 'large', input: big, model: path.join(fixtures, 'model.inp'), timed: true},
   ].filter((c) => !opt.only || c.name === opt.only);
 
