@@ -211,8 +211,8 @@ async function main() {
         check(text.includes(want.splice.trim()), `${c.name}: the splice's message is reachtab-splice's`);
       }
       if (c.refused) {
-        const lineText = await page.textContent('#findings pre.finding .text');
-        check(lineText.includes('1x.0'), `${c.name}: a finding shows its line's text`);
+        const lineTexts = await page.$$eval('#findings pre.finding .text', (s) => s.map((x) => x.textContent));
+        check(lineTexts.some((t) => t.includes('    3    0.85   771.5   768.0    1x.0')), `${c.name}: a finding shows its line's text`);
         check(!links.includes('tables.txt'), `${c.name}: a reach file reachtab stops at gives no table file`);
       }
       // The picker: the block of the last reach and its chart.
