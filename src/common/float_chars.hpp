@@ -3,7 +3,8 @@
 // WebAssembly toolchain). Where the library has them, these are its own.
 //
 //   shortest_scientific: the fewest significant digits that read back to
-//                        the float's bits, "d.ddde+XX" ("1.5e+00", "1e+07")
+//                        the float's bits, the nearest such on a choice
+//                        (a tie to the even), "d.ddde+XX" ("1.5e+00", "1e+07")
 //   shortest_general:    the same digits laid out as %g lays them out
 //                        ("20", "59.07", "0.0005", "1e+07")
 //   scientific:          `precision` digits behind the point, correctly
