@@ -166,6 +166,11 @@ async function main() {
       await page.waitForFunction(() => !document.getElementById('run').disabled);
       const t1 = Date.now();
       await page.click('#run');
+      if (c.timed) {
+        // The page answers while the worker works, and shows how far it is.
+        const during = await page.evaluate(() => document.getElementById('status').textContent);
+        check(/step \d of \d/.test(during), `${c.name}: progress is shown during the run (${during})`);
+      }
       await page.waitForFunction(() => document.getElementById('status').dataset.done !== undefined, null,
         {timeout: 600000});
       const done = await page.$eval('#status', (e) => e.dataset.done);
