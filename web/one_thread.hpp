@@ -7,12 +7,19 @@
 // then written and checked in that order, as the two threads do.
 #pragma once
 
+// Every standard header the file takes, before the names are changed.
+#include <climits>
+#include <cmath>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace reachtab::web {
 
