@@ -408,3 +408,4 @@ for name, t, target in (("read_reaches", t_read, 1.0), ("tables", t_tables, 1.0)
 PY
     rm -f "$tables" "$reaches"
 fi
+if [ -f "${WEB_BUILD:-$root/build-web}/web/index.html" ]; then echo; "$root/bench/web_throughput.sh" "$build" "${WEB_BUILD:-$root/build-web}"; fi

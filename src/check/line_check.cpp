@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/float_chars.hpp"
 #include "reach/fields.hpp"
 #include "reach/reach_reader.hpp"
 #include "runtime/formatted.hpp"
@@ -143,9 +144,8 @@ bool continues_past_columns(std::string_view text, const rt::RecordSpans& spans)
 // The shortest text that gives the single-precision value back, as %g
 // lays it out: 20, 59.07, 0.0005, 1e+07.
 std::string shortest(float v) {
-    char buf[32];
-    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general);
-    return std::string(buf, r.ptr);
+    char buf[float_chars::MAX_CHARS];
+    return std::string(buf, float_chars::shortest_general(buf, v));
 }
 
 std::string field_value(const ReachRecord& r, int k) {

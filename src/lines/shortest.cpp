@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/bit_cast.hpp"
+#include "common/float_chars.hpp"
 #include "runtime/fields.hpp"
 
 namespace reachtab::lines {
@@ -144,17 +146,16 @@ Layout lay_out(const Decimal& x, int room, bool sign_only = false) {
 // lies in it, the nearest below or above does.
 int neighbours(float value, int p, Decimal out[3]) {
     char buf[48];
-    const auto r =
-        std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::scientific, p - 1);
+    const char* end = float_chars::scientific(buf, static_cast<double>(value), p - 1);
     // "-d.ddde+XX"
     const char* s = buf;
     const bool negative = *s == '-';
     if (negative) ++s;
     std::uint64_t D = 0;
-    for (; s < r.ptr && *s != 'e'; ++s)
+    for (; s < end && *s != 'e'; ++s)
         if (*s != '.') D = D * 10 + static_cast<std::uint64_t>(*s - '0');
     int X = 0;
-    std::from_chars(s + 1 + (s[1] == '+' ? 1 : 0), r.ptr, X);
+    std::from_chars(s + 1 + (s[1] == '+' ? 1 : 0), end, X);
     const int q = X - (p - 1);
     out[0] = stripped(negative, D, q);
     // Below in magnitude: 10^(p-1) steps down to 99..9 one decade lower.
@@ -168,7 +169,7 @@ int neighbours(float value, int p, Decimal out[3]) {
     return count;
 }
 
-bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool same_bits(float a, float b) { return bit_cast<std::uint32_t>(a) == bit_cast<std::uint32_t>(b); }
 
 // What the reader reads a text as, right-justified in `room` + 1 columns.
 bool read_text(std::string_view text, int width, float& value) {
@@ -343,20 +344,20 @@ constexpr int SINGLE_ROUNDING_FROM_Q = -8;
 // 1: `out` holds the text; -1: std::to_chars' decimal takes more than the
 // room; 0: the fast path cannot tell.
 int fast_exact(float value, int room, FieldText& out) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    char buf[float_chars::MAX_CHARS];
+    const char* end = float_chars::shortest_scientific(buf, value);
     const char* s = buf;
     const bool negative = *s == '-';
     if (negative) ++s;
     std::uint64_t D = 0;
     int n = 0;
-    for (; s < r.ptr && *s != 'e'; ++s)
+    for (; s < end && *s != 'e'; ++s)
         if (*s != '.') {
             D = D * 10 + static_cast<std::uint64_t>(*s - '0');
             ++n;
         }
     int X = 0;
-    std::from_chars(s + 1 + (s[1] == '+' ? 1 : 0), r.ptr, X);
+    std::from_chars(s + 1 + (s[1] == '+' ? 1 : 0), end, X);
     const Decimal x = stripped(negative, D, X - (n - 1));
     const Layout l = lay_out(x, room);
     if (l.length == 0) return -1;
@@ -401,7 +402,7 @@ bool in_plain_domain(float value, int room, PlainDomain& d) {
     while (a >= DECADES[d.X + 2]) ++d.X;
     // A normal float: bits 0-22 the significand without its leading 1,
     // bits 23-30 the exponent biased by 127, so a = m * 2^(E - 150).
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    const std::uint32_t bits = bit_cast<std::uint32_t>(value);
     d.m = (bits & 0x7FFFFFu) | 0x800000u;
     d.e = 150 - static_cast<int>((bits >> 23) & 0xFFu);
     return d.e >= 1 && d.e <= 32;
