@@ -122,9 +122,9 @@ EMSCRIPTEN_KEEPALIVE int web_tables(const char* reaches, const char* out, const 
         return 1;
     }
     NewFile file;
-    int err = create_beside(out, file);
-    if (err == 0) err = write_all(file, text.data(), text.size());
-    err = err == 0 ? replace_with(file) : (discard(file), err);
+    int err = file.open(out);
+    if (err == 0) err = file.write(text.data(), text.size());
+    err = err == 0 ? file.commit() : (file.discard(), err);
     if (err != 0) std::fprintf(stderr, "cannot write %s: %s\n", out, std::strerror(err));
     return err == 0 ? 0 : 2;
 }
