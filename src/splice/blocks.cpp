@@ -41,6 +41,7 @@ Taken failed(int error) {
 int start_file(const std::string& path, NewBlocks& out, LineReader& r) {
     out.file = path;
     out.blocks.clear();
+    out.from_reach_file = false;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) start_lines(r, fd);
     return fd;
@@ -111,6 +112,7 @@ Taken compute_blocks(const std::string& path, NewBlocks& out) {
     LineReader r;
     const int fd = start_file(path, out, r);
     if (fd < 0) return failed(errno);
+    out.from_reach_file = true;
     Line line;
     Taken result;
     bool first = true;

@@ -21,6 +21,7 @@ struct NewBlock {
 struct NewBlocks {
     std::string file;              // the table file or reach file they come from
     std::vector<NewBlock> blocks;  // in the order of the file
+    bool from_reach_file = false;  // `file` is a reach file, whose lines are checked before the blocks go in
 };
 
 // The outcome of taking blocks from a file: 0 with the blocks; else the

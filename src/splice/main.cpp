@@ -39,8 +39,13 @@ constexpr const char* HELP =
     "  -n, --dry-run            change nothing; say what would change\n"
     "  -d, --diff               print a unified diff of the change on standard output\n"
     "      --replace-only       refuse a block the section lacks instead of adding it\n"
+    "      --force              put in blocks that reachtab-check finds unsound\n"
     "  -h, --help               show this help and exit\n"
     "  -V, --version            show the version and exit\n"
+    "\n"
+    "Before anything is written, the reaches and tables that would go in are checked\n"
+    "as reachtab-check checks them; a line reachtab stops at, a shifted field or a\n"
+    "table that prints inf, nan or a row of * keeps them out unless --force.\n"
     "\n"
     "Refusals and warnings go to standard error as FILE:LINE:COLUMN: error|warning:\n"
     "message [kind], then a summary of the blocks replaced, added and kept.\n"
@@ -61,17 +66,13 @@ int usage_error(const std::string& message) {
 
 // -1 to go on, else the exit status.
 int parse(int argc, char** argv, Command& c) {
-    enum { REPLACE_ONLY = 256 };
+    enum { REPLACE_ONLY = 256, FORCE };
     static const option LONG[] = {
-        {"reaches", required_argument, nullptr, 'r'},
-        {"backup", optional_argument, nullptr, 'b'},
-        {"output", required_argument, nullptr, 'o'},
-        {"dry-run", no_argument, nullptr, 'n'},
-        {"diff", no_argument, nullptr, 'd'},
-        {"replace-only", no_argument, nullptr, REPLACE_ONLY},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'V'},
-        {nullptr, 0, nullptr, 0},
+        {"reaches", required_argument, nullptr, 'r'}, {"backup", optional_argument, nullptr, 'b'},
+        {"output", required_argument, nullptr, 'o'},  {"dry-run", no_argument, nullptr, 'n'},
+        {"diff", no_argument, nullptr, 'd'},          {"replace-only", no_argument, nullptr, REPLACE_ONLY},
+        {"force", no_argument, nullptr, FORCE},       {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},       {nullptr, 0, nullptr, 0},
     };
     opterr = 0;
     optind = 1;
@@ -91,6 +92,7 @@ int parse(int argc, char** argv, Command& c) {
             case 'n': c.options.dry_run = true; break;
             case 'd': c.options.diff = stdout; break;
             case REPLACE_ONLY: c.options.replace_only = true; break;
+            case FORCE: c.options.force = true; break;
             case 'h':
                 std::fputs(USAGE, stdout);
                 std::fputs(HELP, stdout);
@@ -145,6 +147,7 @@ int run(int argc, char** argv) {
     }
 
     const Outcome o = splice_blocks(c.model_input, blocks, c.options);
+    for (const check::Finding& f : o.checked.findings) std::fprintf(stderr, "%s\n", describe(o.checked, f).c_str());
     for (const Finding& f : o.findings) std::fprintf(stderr, "%s\n", describe(f).c_str());
     switch (o.status) {
         case Status::TROUBLE:

@@ -523,12 +523,13 @@ Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, c
         return inserts(a) && !inserts(b);
     });
 
+    if (!admit(blocks, o, out)) return out;
     if (o.diff != nullptr) {
         err = 0;
         if (!write_diff(o.diff, fd, s, edits, model_input, o.out.empty() ? model_input : o.out, err))
             return fail("cannot write the diff of", model_input, err);
     }
-    const bool warned = !out.findings.empty();
+    const bool warned = !out.findings.empty() || findings(out.checked) > 0;
     out.status = warned ? Status::WARNINGS : Status::DONE;
     // Nothing to change in place: the file stays as it is, not even touched.
     if (o.dry_run || (edits.empty() && o.out.empty())) return out;
