@@ -18,6 +18,7 @@
 #include "lines/output_file.hpp"
 #include "lines/reach_line.hpp"
 #include "splice/blocks.hpp"
+#include "splice/messages.hpp"
 #include "splice/splice.hpp"
 
 namespace reachtab::python {
@@ -43,7 +44,7 @@ constexpr const char* GIVEN_REACHES = "<reaches>";
 
 py::tuple finding(const sp::Finding& f) {
     return py::make_tuple(text(f.file.empty() ? GIVEN_REACHES : f.file), f.line, f.column,
-                          sp::is_error(f) ? "error" : "warning", sp::KINDS[f.kind].name, py::none(), text(f.message));
+                          sp::is_error(f) ? "error" : "warning", sp::info(f.kind).name, py::none(), text(f.message));
 }
 
 // A finding of the check the splice makes of what it would put in.
@@ -123,19 +124,9 @@ py::dict outcome(const std::string& model_input, const sp::Outcome& o, const sp:
 // once the call is over (KeyboardInterrupt), and nothing is changed.
 py::dict run_splice(const std::string& model_input, const sp::NewBlocks& blocks, const sp::Taken& taken,
                     const sp::Options& options, bool diff) {
+    if (taken.error != 0 || taken.refused)
+        return outcome(model_input, sp::outcome_of(taken, blocks.file), options, py::none());
     sp::Outcome o;
-    if (taken.error != 0) {
-        o.status = sp::Status::TROUBLE;
-        o.error = taken.error;
-        o.error_file = blocks.file;
-        o.trouble = "cannot read " + blocks.file + ": " + std::strerror(taken.error);
-        return outcome(model_input, o, options, py::none());
-    }
-    if (taken.refused) {
-        o.status = sp::Status::REFUSED;
-        o.findings.push_back(taken.why);
-        return outcome(model_input, o, options, py::none());
-    }
     MemoryStream stream(diff);
     sp::Options with_diff = options;
     with_diff.diff = stream.f;

@@ -9,10 +9,11 @@
 #include <iterator>
 
 #include "common/rows.hpp"
+#include "common/severity.hpp"
 
 namespace reachtab::check {
 
-enum class Severity : std::uint8_t { ERROR, WARNING };
+using reachtab::Severity;
 
 enum class Kind : int {
     // The reach file, line by line.

@@ -52,13 +52,13 @@ int open_model_input(ModelInput& m, const std::string& name, bool& is_model_inpu
     splice::Finding why;
     int err = 0;
     if (!splice::scan_section(m.fd, name, m.section, why, err)) {
-        if (why.kind == splice::KIND_COUNT) return err;
+        if (err != 0) return err;
         if (why.kind == splice::NO_SECTION) return 0;
         // Damaged: found and named, as reachtab-splice refuses it.
         m.damaged = true;
         note(d, Kind::SECTION_DAMAGED,
              {.file = name, .where = {.in_table_file = true, .line = why.line, .column = why.column}}, [&] {
-                 return why.message + " (" + splice::KINDS[why.kind].name + "): the section's blocks are not compared";
+                 return why.message + " (" + splice::info(why.kind).name + "): the section's blocks are not compared";
              });
     } else {
         m.order = splice::by_number(m.section);
@@ -147,29 +147,27 @@ void compare_section_block(ModelInput& m, const ReachTable& table, Diagnostics& 
     ++m.up_to_date;  // the same lines, with CR LF line ends
 }
 
-void print_model_input_summary(const ModelInput& m, const std::string& reach_file) {
+std::string model_input_summary(const ModelInput& m, const std::string& reach_file) {
     const splice::Section& s = m.section;
-    if (m.damaged) {
-        std::fprintf(stderr, "%s: the FTABLES section is damaged; its blocks are not compared with %s\n",
-                     m.name.c_str(), reach_file.c_str());
-        return;
-    }
+    if (m.damaged)
+        return format("%s: the FTABLES section is damaged; its blocks are not compared with %s\n", m.name.c_str(),
+                      reach_file.c_str());
     const bool same = m.differ == 0 && m.missing == 0;
-    if (m.up_to_date + m.differ + m.missing == 0)
-        std::fprintf(stderr, "%s: FTABLES section (lines %ld-%ld): reachtab writes no block for %s", m.name.c_str(),
-                     s.open_line, s.close_line, reach_file.c_str());
-    else
-        std::fprintf(
-            stderr, "%s: FTABLES section (lines %ld-%ld) %s for %s: %ld block%s up to date, %ld differ%s, %ld missing",
-            m.name.c_str(), s.open_line, s.close_line, same ? "up to date" : "not up to date", reach_file.c_str(),
-            m.up_to_date, m.up_to_date == 1 ? "" : "s", m.differ, m.differ == 1 ? "s" : "", m.missing);
+    std::string out =
+        m.up_to_date + m.differ + m.missing == 0
+            ? format("%s: FTABLES section (lines %ld-%ld): reachtab writes no block for %s", m.name.c_str(),
+                     s.open_line, s.close_line, reach_file.c_str())
+            : format("%s: FTABLES section (lines %ld-%ld) %s for %s: %ld block%s up to date, %ld differ%s, %ld missing",
+                     m.name.c_str(), s.open_line, s.close_line, same ? "up to date" : "not up to date",
+                     reach_file.c_str(), m.up_to_date, m.up_to_date == 1 ? "" : "s", m.differ, m.differ == 1 ? "s" : "",
+                     m.missing);
     std::vector<std::int32_t> others;
     for (std::size_t i = 0; i < s.blocks.size(); ++i)
         if (!m.has_reach[i]) others.push_back(s.blocks[i].number);
     if (!others.empty())
-        std::fprintf(stderr, "; %zu block%s no reach has: %s", others.size(), others.size() == 1 ? "" : "s",
-                     splice::ranges(others).c_str());
-    std::fputc('\n', stderr);
+        out += format("; %zu block%s no reach has: %s", others.size(), others.size() == 1 ? "" : "s",
+                      splice::ranges(others).c_str());
+    return out + "\n";
 }
 
 }  // namespace reachtab::check

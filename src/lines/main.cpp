@@ -12,10 +12,7 @@ int main(int argc, char** argv) {
     static char messages[1 << 16];
     std::setvbuf(stderr, messages, _IOFBF, sizeof messages);
     Options o;
-    switch (parse_options(argc, argv, o)) {
-        case Parsed::RUN: break;
-        case Parsed::DONE: return WRITTEN;
-        case Parsed::USAGE_ERROR: return NOTHING_WRITTEN;
-    }
+    if (const reachtab::cli::CommandLine c = parse_options(argc, argv, o); c.ask != reachtab::cli::Ask::RUN)
+        return reachtab::cli::show(reachtab::cli::shown(tool(), c));
     return o.to_csv ? lines_to_table(o) : table_to_lines(o);
 }

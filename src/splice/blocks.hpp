@@ -24,13 +24,13 @@ struct NewBlocks {
     bool from_reach_file = false;  // `file` is a reach file, whose lines are checked before the blocks go in
 };
 
-// The outcome of taking blocks from a file: 0 with the blocks; else the
-// refusal in `why` (why.kind < KIND_COUNT), or a failure to open or read
-// the file as an error number.
+// The outcome of taking blocks from a file: 0 with the blocks; else a
+// failure to open or read the file as an error number, or the refusal in
+// `why`.
 struct Taken {
     int error = 0;
     bool refused = false;
-    Finding why{KIND_COUNT, {}, 0, 1, {}};
+    Finding why{NO_TABLES, {}, 0, 1, {}};  // with `refused`
 };
 
 // Every block of a table file: blank lines between blocks, each block whole

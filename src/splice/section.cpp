@@ -123,7 +123,6 @@ bool scan_section(int fd, const std::string& file, Section& s, Finding& why, int
     }
     if (r.error != 0) {
         error = r.error;
-        why.kind = KIND_COUNT;
         return false;
     }
     s.lines = r.lines;

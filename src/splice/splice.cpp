@@ -457,7 +457,7 @@ Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, c
     Finding why;
     int err = 0;
     if (!scan_section(fd, model_input, s, why, err)) {
-        if (why.kind == KIND_COUNT) return fail("cannot read", model_input, err);
+        if (err != 0) return fail("cannot read", model_input, err);
         return refuse(std::move(why));
     }
     out.section_first = s.open_line;

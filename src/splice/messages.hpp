@@ -1,0 +1,20 @@
+// What reachtab-splice says of an outcome, as text for its main to print.
+#pragma once
+
+#include <string>
+
+#include "splice/blocks.hpp"
+#include "splice/splice.hpp"
+
+namespace reachtab::splice {
+
+// The outcome of blocks that could not be taken from `source`: a file that
+// could not be read (TROUBLE) or a refusal (REFUSED), nothing changed.
+Outcome outcome_of(const Taken& taken, const std::string& source);
+
+// Everything the command line says of the outcome, each line ended by
+// "\n": the check's findings of what would go in, the refusals and
+// warnings, then the summary, or what happened to the model input.
+std::string messages(const Outcome& o, const Options& options, const std::string& model_input);
+
+}  // namespace reachtab::splice
