@@ -20,6 +20,7 @@
 #include "check/table_file.hpp"
 #include "common/cli.hpp"
 #include "common/new_file.hpp"
+#include "recognise/file_kind.hpp"
 #include "runtime/units.hpp"
 
 namespace reachtab::check {
@@ -60,6 +61,10 @@ int run(int argc, char** argv) {
                          o.report.c_str());
             return TROUBLE;
         }
+    if (const std::string wrong = misplaced_files(o); !wrong.empty()) {
+        std::fprintf(stderr, "reachtab-check: %s\n", wrong.c_str());
+        return TROUBLE;
+    }
     if (int err = rt::open_old(REACH_UNIT, o.reach_file)) return trouble("cannot open", o.reach_file, err);
     static TableFile table_file;  // a large buffer: kept off the stack
     static ModelInput model_input;
@@ -73,6 +78,13 @@ int run(int argc, char** argv) {
         if (is_model_input) {
             close_table_file(table_file);
             c.model_input = &model_input;
+        } else if (kind_of_file(o.table_file) == FileKind::MODEL_INPUT) {
+            std::fprintf(stderr,
+                         "reachtab-check: %s is a model input without an FTABLES section, so it holds no blocks to "
+                         "compare: with lines FTABLES and END FTABLES in it, reachtab-splice %s --reaches %s puts "
+                         "them in\n",
+                         o.table_file.c_str(), shell_word(o.table_file).c_str(), shell_word(o.reach_file).c_str());
+            return TROUBLE;
         } else {
             c.table_file = &table_file;
         }

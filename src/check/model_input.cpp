@@ -1,6 +1,7 @@
 #include "check/model_input.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "recognise/file_kind.hpp"
 #include "splice/lines.hpp"
 #include "table/table_writer.hpp"
 
@@ -48,7 +50,13 @@ int open_model_input(ModelInput& m, const std::string& name, bool& is_model_inpu
     m.name = name;
     m.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (m.fd < 0) return errno;
-    if (starts_like_table_file(m.fd)) return 0;
+    // A table file opens with a block; a model input may too, but has its
+    // FTABLES line or its RUN line.
+    if (starts_like_table_file(m.fd) && kind_of_file(name) != FileKind::MODEL_INPUT) return 0;
+    // A pipe is read once, as a table file: scanning it for a section would
+    // take the lines the table file's reading needs.
+    struct stat st {};
+    if (::fstat(m.fd, &st) == 0 && !S_ISREG(st.st_mode)) return 0;
     splice::Finding why;
     int err = 0;
     if (!splice::scan_section(m.fd, name, m.section, why, err)) {

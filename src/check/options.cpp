@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/text_format.hpp"
+#include "recognise/file_kind.hpp"
+
 namespace reachtab::check {
 
 namespace {
@@ -103,6 +106,28 @@ cli::CommandLine parse_options(int argc, const char* const* argv, Options& o) {
     if (files.size() == 2) o.table_file = files[1];
     if (o.reach_file.empty()) return cli::usage_error("the reach file's name is empty");
     return c;
+}
+
+std::string misplaced_files(const Options& o) {
+    const FileKind reach = kind_of_file(o.reach_file);
+    const FileKind table = o.table_file.empty() ? FileKind::UNKNOWN : kind_of_file(o.table_file);
+    const std::string r = shell_word(o.reach_file), t = shell_word(o.table_file);
+    const bool blocks = reach == FileKind::MODEL_INPUT || reach == FileKind::TABLE_FILE;
+    if (blocks && table == FileKind::REACH_FILE)
+        return format("%s is %s and %s a reach file: the reach file comes first: reachtab-check %s %s",
+                      o.reach_file.c_str(), kind_name(reach), o.table_file.c_str(), t.c_str(), r.c_str());
+    if (blocks)
+        return format("%s is %s, not a reach file: reachtab-check REACHFILE %s", o.reach_file.c_str(), kind_name(reach),
+                      r.c_str());
+    if (reach == FileKind::CSV_TABLE)
+        return format(
+            "%s is a CSV table, not a reach file: reachtab-lines -o reaches.txt %s makes one, then "
+            "reachtab-check reaches.txt",
+            o.reach_file.c_str(), r.c_str());
+    if (table == FileKind::REACH_FILE || table == FileKind::CSV_TABLE)
+        return format("%s is %s, not a table file or model input: reachtab-check %s checks the reach file alone",
+                      o.table_file.c_str(), kind_name(table), r.c_str());
+    return {};
 }
 
 }  // namespace reachtab::check

@@ -28,4 +28,10 @@ cli::Tool tool();
 // the version, a usage error) is for main to show.
 cli::CommandLine parse_options(int argc, const char* const* argv, Options& o);
 
+// When a file named stands where another kind belongs (a model input as the
+// reach file, the two swapped, a CSV table): what it is and the command
+// probably meant, in one line. Empty when each is in its place, or cannot
+// be told.
+std::string misplaced_files(const Options& o);
+
 }  // namespace reachtab::check

@@ -109,6 +109,10 @@ int run(int argc, char** argv) {
     // input, instead of ending the process with a file half written.
     ::signal(SIGXFSZ, SIG_IGN);
 
+    if (const std::string wrong = misplaced_files(c.model_input, c.table_file, c.reach_file); !wrong.empty()) {
+        std::fprintf(stderr, "reachtab-splice: %s\n%s: nothing changed\n", wrong.c_str(), c.model_input.c_str());
+        return cli::TROUBLE;
+    }
     NewBlocks blocks;
     const std::string& source = c.reach_file.empty() ? c.table_file : c.reach_file;
     const Taken taken = c.reach_file.empty() ? read_table_file(source, blocks) : compute_blocks(source, blocks);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "recognise/file_kind.hpp"
+
 namespace reachtab::splice {
 
 Outcome outcome_of(const Taken& taken, const std::string& source) {
@@ -16,6 +18,36 @@ Outcome outcome_of(const Taken& taken, const std::string& source) {
         o.findings.push_back(taken.why);
     }
     return o;
+}
+
+std::string misplaced_files(const std::string& model_input, const std::string& table_file,
+                            const std::string& reach_file) {
+    const bool reaches = !reach_file.empty();
+    const std::string& source = reaches ? reach_file : table_file;
+    const FileKind model = kind_of_file(model_input), from = kind_of_file(source);
+    const std::string m = shell_word(model_input), s = shell_word(source);
+    const char* what = reaches ? "a reach file" : "a table file";
+    if (from == FileKind::MODEL_INPUT && (model == FileKind::REACH_FILE || model == FileKind::TABLE_FILE))
+        return format("%s is %s and %s a model input: the model input comes first: reachtab-splice %s%s %s",
+                      model_input.c_str(), kind_name(model), source.c_str(), s.c_str(),
+                      model == FileKind::REACH_FILE ? " --reaches" : "", m.c_str());
+    if (!reaches && from == FileKind::REACH_FILE)
+        return format("%s is a reach file, not a table file: reachtab-splice %s --reaches %s", source.c_str(),
+                      m.c_str(), s.c_str());
+    if (reaches && from == FileKind::TABLE_FILE)
+        return format("%s is a table file, not a reach file: reachtab-splice %s %s", source.c_str(), m.c_str(),
+                      s.c_str());
+    if (from == FileKind::CSV_TABLE || from == FileKind::MODEL_INPUT)
+        return format("%s is %s, not %s: %s", source.c_str(), kind_name(from), what,
+                      from == FileKind::CSV_TABLE
+                          ? ("reachtab-lines -o reaches.txt " + s + " makes a reach file of it, then reachtab-splice " +
+                             m + " --reaches reaches.txt")
+                                .c_str()
+                          : ("reachtab-splice " + m + (reaches ? " --reaches REACHFILE" : " TABLEFILE")).c_str());
+    if (model != FileKind::UNKNOWN && model != FileKind::MODEL_INPUT)
+        return format("%s is %s, not a model input: reachtab-splice MODELINPUT %s%s", model_input.c_str(),
+                      kind_name(model), reaches ? "--reaches " : "", s.c_str());
+    return {};
 }
 
 std::string messages(const Outcome& o, const Options& options, const std::string& model_input) {
