@@ -49,7 +49,11 @@ TEST(FileKind, ToldByContent) {
     for (const Case& c : cases) EXPECT_EQ(kind_of_text(c.text), c.kind) << c.what;
 }
 
-TEST(FileKind, APipeIsNotReadAhead) { EXPECT_EQ(kind_of_file("/dev/stdin"), FileKind::UNKNOWN); }
+TEST(FileKind, APipeIsNotReadAhead) {
+    e2e::Scratch s;
+    ASSERT_EQ(::mkfifo(s.path("lines.fifo").c_str(), 0600), 0);
+    EXPECT_EQ(kind_of_file(s.path("lines.fifo")), FileKind::UNKNOWN);
+}
 
 TEST(MisplacedFiles, EachToolNamesTheFileAndTheCommandMeant) {
     e2e::Scratch s;
