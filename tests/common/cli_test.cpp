@@ -95,6 +95,25 @@ TEST(CommandLine, EveryToolGivesAUsageErrorInOneLineAndItsVersion) {
     }
 }
 
+TEST(CommandLine, ReachtabAnswersHelpAndVersionAndIgnoresEverythingElse) {
+    e2e::Scratch s;
+    const e2e::ToolResult help = e2e::run_tool(REACHTAB_BIN, s, {"--help"});
+    EXPECT_EQ(help.status, DONE);
+    EXPECT_EQ(help.out.rfind("Usage: reachtab\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(e2e::run_tool(REACHTAB_BIN, s, {"--version"}).out, "reachtab " REACHTAB_VERSION "\n");
+    // Any other argument: the dialog, as without one (here ended by the
+    // console input's end).
+    const e2e::ToolResult plain = e2e::run_tool(REACHTAB_BIN, s, {});
+    EXPECT_NE(plain.out.find("ENTER INPUT FILENAME:"), std::string::npos);
+    for (const char* arg : {"-h", "--frobnicate", "reaches.txt", "--help=1"}) {
+        const e2e::ToolResult r = e2e::run_tool(REACHTAB_BIN, s, {arg});
+        EXPECT_EQ(r.out, plain.out) << arg;
+        EXPECT_EQ(r.err, plain.err) << arg;
+        EXPECT_EQ(r.status, plain.status) << arg;
+    }
+}
+
 std::string man_page(const char* tool) {
     std::ifstream in(std::string(REACHTAB_DOC "/") + tool + ".1");
     std::ostringstream s;
