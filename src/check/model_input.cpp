@@ -48,15 +48,16 @@ std::string_view next_of(std::string_view& text) {
 int open_model_input(ModelInput& m, const std::string& name, bool& is_model_input, Diagnostics& d) {
     is_model_input = false;
     m.name = name;
+    // A pipe is read once, as a table file: scanning it for a section would
+    // take the lines the table file's reading needs (and a FIFO opened a
+    // second time waits for a second writer).
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return 0;
     m.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (m.fd < 0) return errno;
     // A table file opens with a block; a model input may too, but has its
     // FTABLES line or its RUN line.
     if (starts_like_table_file(m.fd) && kind_of_file(name) != FileKind::MODEL_INPUT) return 0;
-    // A pipe is read once, as a table file: scanning it for a section would
-    // take the lines the table file's reading needs.
-    struct stat st {};
-    if (::fstat(m.fd, &st) == 0 && !S_ISREG(st.st_mode)) return 0;
     splice::Finding why;
     int err = 0;
     if (!splice::scan_section(m.fd, name, m.section, why, err)) {
