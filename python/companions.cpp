@@ -125,7 +125,7 @@ py::dict outcome(const std::string& model_input, const sp::Outcome& o, const sp:
 py::dict run_splice(const std::string& model_input, const sp::NewBlocks& blocks, const sp::Taken& taken,
                     const sp::Options& options, bool diff) {
     if (taken.error != 0 || taken.refused)
-        return outcome(model_input, sp::outcome_of(taken, blocks.file), options, py::none());
+        return outcome(model_input, sp::outcome_of(taken, blocks), options, py::none());
     sp::Outcome o;
     MemoryStream stream(diff);
     sp::Options with_diff = options;

@@ -117,7 +117,7 @@ int run(int argc, char** argv) {
     const std::string& source = c.reach_file.empty() ? c.table_file : c.reach_file;
     const Taken taken = c.reach_file.empty() ? read_table_file(source, blocks) : compute_blocks(source, blocks);
     const Outcome o =
-        taken.error != 0 || taken.refused ? outcome_of(taken, source) : splice_blocks(c.model_input, blocks, c.options);
+        taken.error != 0 || taken.refused ? outcome_of(taken, blocks) : splice_blocks(c.model_input, blocks, c.options);
     const std::string said = messages(o, c.options, c.model_input);
     std::fputs(said.c_str(), stderr);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) return cli::TROUBLE;

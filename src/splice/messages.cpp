@@ -6,16 +6,21 @@
 
 namespace reachtab::splice {
 
-Outcome outcome_of(const Taken& taken, const std::string& source) {
+Outcome outcome_of(const Taken& taken, const NewBlocks& blocks) {
     Outcome o;
     if (taken.error != 0) {
         o.status = Status::TROUBLE;
         o.error = taken.error;
-        o.error_file = source;
-        o.trouble = format("cannot read %s: %s", source.c_str(), std::strerror(taken.error));
-    } else {
-        o.status = Status::REFUSED;
-        o.findings.push_back(taken.why);
+        o.error_file = blocks.file;
+        o.trouble = format("cannot read %s: %s", blocks.file.c_str(), std::strerror(taken.error));
+        return o;
+    }
+    o.status = Status::REFUSED;
+    o.findings.push_back(taken.why);
+    // What reachtab-check finds in the reach file up to the refusal tells why.
+    if (blocks.from_reach_file) {
+        o.checked = check_blocks(blocks);
+        if (o.checked.error != 0) o.checked = {};
     }
     return o;
 }

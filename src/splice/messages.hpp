@@ -8,9 +8,10 @@
 
 namespace reachtab::splice {
 
-// The outcome of blocks that could not be taken from `source`: a file that
-// could not be read (TROUBLE) or a refusal (REFUSED), nothing changed.
-Outcome outcome_of(const Taken& taken, const std::string& source);
+// The outcome of blocks that could not be taken from `blocks.file`: a file
+// that could not be read (TROUBLE) or a refusal (REFUSED), nothing changed;
+// from a reach file, with reachtab-check's findings of its lines.
+Outcome outcome_of(const Taken& taken, const NewBlocks& blocks);
 
 // When a file named stands where another kind belongs (a reach file as the
 // table file, the model input and the table file swapped, a CSV table):

@@ -197,7 +197,8 @@ def test_a_reach_file_refused_as_the_tool_refuses_it(tmp_path):
     tool = run_splice("model.inp", "--reaches", "reaches.txt", cwd=tmp_path)
     assert tool.returncode == 2
     assert str(caught.value).replace(str(tmp_path) + "/", "") + "\n" == tool.stderr
-    assert caught.value.findings[0].kind == "reach-line"
+    # reachtab-check's findings of the reach file tell why, the refusal last.
+    assert [f.kind for f in caught.value.findings][-2:] == ["bad-character", "reach-line"]
     assert (tmp_path / "model.inp").read_text() == model_input()
 
 
