@@ -69,15 +69,29 @@ void note_print_flaws(std::int32_t RCH, const TableFlaws& f, Depth depth, const 
     note_printing(RCH, f, PRINTS_STARS_BIT, Kind::PRINTS_STARS, "a row of *", depth, at, d);
 }
 
-// The field of `column` in a row line of a block, without its leading
-// blanks; empty where the line ends before it.
-std::string_view field_in_line(std::string_view line, int column) {
+// The columns of `column`'s field in a row line of a block; empty where the
+// line ends before it.
+std::string_view columns_in_line(std::string_view line, int column) {
     std::size_t from = 0;
     for (int c = 0; c < column; ++c) from += field_of(c).w;
-    if (from >= line.size()) return {};
-    std::string_view f = line.substr(from, field_of(column).w);
+    return from >= line.size() ? std::string_view() : line.substr(from, field_of(column).w);
+}
+
+// The same without its leading blanks.
+std::string_view field_in_line(std::string_view line, int column) {
+    const std::string_view f = columns_in_line(line, column);
     const std::size_t first = f.find_first_not_of(' ');
     return first == std::string_view::npos ? std::string_view() : f.substr(first);
+}
+
+// A field as a block's text holds it: inf or nan as the renderer spells
+// them, or every column a *. A comment or a caption that happens to stand
+// there is none of these.
+std::uint8_t text_flaw(std::string_view columns, std::string_view field) {
+    if (field == "inf" || field == "-inf") return PRINTS_INF_BIT;
+    if (field == "nan" || field == "-nan") return PRINTS_NAN_BIT;
+    if (!columns.empty() && columns.find_first_not_of('*') == std::string_view::npos) return PRINTS_STARS_BIT;
+    return 0;
 }
 
 // Finite values that do not rise above the row before; the zero row at depth
@@ -158,13 +172,20 @@ TableFlaws check_block_text(std::int32_t number, std::string_view block, const P
         if (line >= FIRST_ROW_LINE) rows[n++] = text;
     }
     TableFlaws f;
-    for (int r = 0; r < n; ++r)
+    for (int r = 0; r < n; ++r) {
+        // A line with a field that is neither a number nor a flaw is no row
+        // (a comment, a caption of a block of another shape).
+        bool row = true;
         for (int c = 0; c < COLUMN_COUNT; ++c) {
             const std::string_view field = field_in_line(rows[r], c);
-            if (field.empty()) continue;
-            f.field[r][c] = print_flaw(field);
+            f.field[r][c] = text_flaw(columns_in_line(rows[r], c), field);
+            row = row && (f.field[r][c] != 0 || field.find_first_not_of("0123456789.+-EeDd") == std::string_view::npos);
+        }
+        for (int c = 0; c < COLUMN_COUNT; ++c) {
+            if (!row) f.field[r][c] = 0;
             if (f.field[r][c] != 0) f.any = true;
         }
+    }
     note_print_flaws(
         number, f, [&](int row) { return std::string(field_in_line(rows[row], DEPTH_COLUMN)); }, at, d);
     return f;

@@ -100,6 +100,17 @@ std::vector<Case> cases() {
           "reaches.txt:2:1: error: reachtab stops at this line, which does not read as a reach, after 1 tables",
           refused},
          false},
+        {"a comment among a block's rows is no row of *",
+         false,
+         [] {
+             std::string b = worked_block(2);
+             const std::string row = "     0.500     4.242      1.97     12.35     115.7\n";
+             return b.replace(b.find(row), row.size(), "*** rows below surveyed *****************\n");
+         }(),
+         {},
+         0,
+         {"model.inp: 1 block added (2), 3 blocks kept (1, 3, 900)"},
+         true},
         {"a blank line: a warning, and the blocks go in",
          true,
          worked_line(1) + "\n" + worked_line(2),
