@@ -60,8 +60,8 @@ std::string messages(const Outcome& o, const Options& options, const std::string
     for (const check::Finding& f : o.checked.findings) out += describe(o.checked, f) + "\n";
     const long unlisted = findings(o.checked) - static_cast<long>(o.checked.findings.size());
     if (unlisted > 0)
-        out += format("reachtab-splice: %ld more findings not listed; reachtab-check %s lists them all\n", unlisted,
-                      o.checked.file.c_str());
+        out += format("reachtab-splice: %ld more finding%s not listed; reachtab-check %s lists them all\n", unlisted,
+                      unlisted == 1 ? "" : "s", shell_word(o.checked.file).c_str());
     for (const Finding& f : o.findings) out += describe(f) + "\n";
     switch (o.status) {
         case Status::TROUBLE:

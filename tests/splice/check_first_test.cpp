@@ -155,5 +155,19 @@ TEST_P(CheckFirst, GivesTheCheckersFindingsAndKeepsUnsoundBlocksOut) {
 INSTANTIATE_TEST_SUITE_P(Cases, CheckFirst, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& i) { return "case" + std::to_string(i.index); });
 
+TEST(CheckFirst, ListsAThousandFindingsOfAKindAndCountsTheRest) {
+    Scratch s;
+    s.write("model.inp", model_input());
+    s.write("reaches.txt", worked_line(1) + std::string(1002, '\n') + worked_line(2));
+    const ToolResult r = run_splice(s, {"model.inp", "--reaches", "reaches.txt"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(lines_of(r.err).size(), 1002u);
+    EXPECT_NE(r.err.find("reaches.txt:1001:1: warning: blank line: reachtab skips it [blank-line]\nreachtab-splice: 2 "
+                         "more findings not listed; reachtab-check reaches.txt lists them all\nmodel.inp: 1 block "
+                         "replaced (1), 1 block added (2)"),
+              std::string::npos)
+        << r.err.substr(r.err.size() - 300);
+}
+
 }  // namespace
 }  // namespace reachtab::e2e
