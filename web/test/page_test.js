@@ -114,6 +114,7 @@ async function main() {
   // The most reaches whose numbers name blocks of a model input.
   const most = path.join(opt.work, 'reaches_9999.txt');
   execFileSync(path.join(opt.native, 'bench', 'make_reaches'), ['9999', most]);
+  fs.copyFileSync(path.join(examples, 'reaches.txt'), path.join(opt.work, 'tables.txt'));
   const crlf = fs.readFileSync(path.join(fixtures, 'model.inp'), 'latin1').replace(/\n/g, '\r\n');
   fs.writeFileSync(path.join(opt.work, 'model_crlf.inp'), crlf, 'latin1');
 
@@ -125,6 +126,9 @@ async function main() {
     {name: 'findings', input: path.join(fixtures, 'bad_reaches.txt'), model: path.join(fixtures, 'model.inp'), refused: true},
     // Tables the splice refuses unless forced: the refusal, then --force.
     {name: 'unsound', input: path.join(fixtures, 'flat_reaches.txt'), model: path.join(fixtures, 'model.inp'), force: true},
+    // A reach file named like the table file the page writes is not written over.
+    {name: 'named-like-output', input: path.join(opt.work, 'tables.txt'), pageName: 'input-tables.txt',
+      model: path.join(fixtures, 'model.inp')},
     {name: 'bad-table', input: path.join(fixtures, 'bad_table.csv'), csv: true, map: {}, linesArgs: [], refusedCsv: true},
     {name: 'splice-9999', input: most, model: path.join(opt.work, 'model_crlf.inp')},
     {name: 'large', input: big, model: path.join(fixtures, 'model.inp'), timed: true},
@@ -148,8 +152,10 @@ async function main() {
     for (const c of cases) {
       const dir = path.join(opt.work, c.name);
       fs.mkdirSync(dir);
-      for (const f of [c.input, c.model].filter(Boolean)) fs.copyFileSync(f, path.join(dir, path.basename(f)));
-      const names = {...c, input: path.basename(c.input), model: c.model && path.basename(c.model)};
+      // The files under the names the page gives them.
+      const names = {...c, input: c.pageName || path.basename(c.input), model: c.model && path.basename(c.model)};
+      fs.copyFileSync(c.input, path.join(dir, names.input));
+      if (c.model) fs.copyFileSync(c.model, path.join(dir, names.model));
       const want = nativeOutputs(dir, names);
 
       const context = await browser.newContext({offline: true, acceptDownloads: true});
