@@ -7,7 +7,7 @@
 //   web_tables   the table file, as reachtab writes it (reachtab.write_tables)
 //   web_check    reachtab-check ARGS...: findings, summary, HTML report
 //   web_lines    reachtab-lines ARGS...: a CSV to reach lines, or back
-//   web_splice   reachtab-splice MODEL --reaches REACHES -o OUT
+//   web_splice   reachtab-splice MODEL --reaches REACHES -o OUT [--force]
 //   web_reaches  the reaches and their lines, for the picker
 //   web_reach    one reach's block and rating chart
 //   web_header   the header row of a CSV, one cell a line
@@ -31,8 +31,10 @@
 #include "check/options.hpp"
 #include "check/progress.hpp"
 #include "check/report.hpp"
+#include "check/summary.hpp"
 #include "check/table_check.hpp"
 #include "check/table_file.hpp"
+#include "common/cli.hpp"
 #include "common/new_file.hpp"
 #include "hydraulics/hydraulics.hpp"
 #include "lines/convert.hpp"
@@ -40,7 +42,7 @@
 #include "reach_lines.hpp"
 #include "runtime/units.hpp"
 #include "splice/blocks.hpp"
-#include "splice/findings.hpp"
+#include "splice/messages.hpp"
 #include "splice/splice.hpp"
 #include "table/table_writer.hpp"
 
@@ -60,43 +62,13 @@ struct Streams {
     }
 };
 
-// reachtab-check's summary on the error stream, as the tool's main prints
-// it, until the check library returns it.
-void print_check_summary(const check::Check& c) {
-    using namespace reachtab::check;
-    const Diagnostics& d = c.d;
-    const long e = errors(d), w = warnings(d);
-    std::fprintf(stderr, "%s: %ld reach%s read, %ld would be tabulated", c.sum.reach_file.c_str(), c.sum.reaches,
-                 c.sum.reaches == 1 ? "" : "es", c.sum.tabulated);
-    if (c.sum.stop_line > 0) std::fprintf(stderr, " (reachtab stops at line %ld)", c.sum.stop_line);
-    if (e + w == 0) {
-        std::fprintf(stderr, ": no findings\n");
-    } else {
-        std::fprintf(stderr, ": %ld error%s, %ld warning%s\n", e, e == 1 ? "" : "s", w, w == 1 ? "" : "s");
-        for (int k = 0; k < KIND_COUNT; ++k) {
-            if (d.count[k] == 0) continue;
-            const bool err = KINDS[k].severity == Severity::ERROR;
-            std::fprintf(stderr, "  %-22s %8ld %s%s", KINDS[k].name, d.count[k], err ? "error" : "warning",
-                         d.count[k] == 1 ? "" : "s");
-            if (d.shown[k] < d.count[k] && !d.quiet) std::fprintf(stderr, " (%ld shown)", d.shown[k]);
-            std::fputc('\n', stderr);
-        }
-    }
-    if (c.table_file != nullptr) {
-        const TableFile& t = *c.table_file;
-        bool same = true;
-        for (Kind k :
-             {Kind::TABLE_DIFFERS, Kind::TABLE_MISSING_BLOCKS, Kind::TABLE_EXTRA_BLOCKS, Kind::TABLE_CUT_BLOCK})
-            same = same && d.count[index(k)] == 0;
-        std::fprintf(stderr, "%s: %s what reachtab writes for %s (%ld block%s)\n", t.name.c_str(),
-                     same ? "exactly" : "not", c.sum.reach_file.c_str(), t.blocks, t.blocks == 1 ? "" : "s");
-    }
-    if (c.model_input != nullptr) print_model_input_summary(*c.model_input, c.sum.reach_file);
-}
+// Findings of one kind listed in the report, at most, as reachtab-check
+// keeps them.
+constexpr long REPORT_KEEP = 1000;
 
 int check_trouble(const char* what, const std::string& name, int err) {
     std::fprintf(stderr, "reachtab-check: %s %s: %s\n", what, name.c_str(), std::strerror(err));
-    return 2;
+    return cli::TROUBLE;
 }
 
 }  // namespace
@@ -134,24 +106,26 @@ EMSCRIPTEN_KEEPALIVE int web_check(int argc, char** argv, const char* out_path, 
     using namespace reachtab::check;
     Streams s(out_path, err_path);
     auto c = std::make_unique<Check>();
-    switch (parse_options(argc, argv, c->options)) {
-        case Parsed::RUN: break;
-        case Parsed::DONE: return 0;
-        case Parsed::USAGE_ERROR: return 2;
-    }
+    if (const cli::CommandLine cl = parse_options(argc, argv, c->options); cl.ask != cli::Ask::RUN)
+        return cli::show(cli::shown(tool(), cl));
     const Options& o = c->options;
     c->d.quiet = o.quiet;
     c->d.max_per_kind = o.max_per_kind;
-    if (!o.report.empty()) c->d.keep_per_kind = o.max_per_kind >= 0 ? std::min(o.max_per_kind, 1000L) : 1000L;
+    if (!o.report.empty())
+        c->d.keep_per_kind = o.max_per_kind >= 0 ? std::min(o.max_per_kind, REPORT_KEEP) : REPORT_KEEP;
     c->sum.reach_file = o.reach_file;
     c->sum.table_file = o.table_file;
     c->charts.limit = o.charts;
     c->charts.asked = o.charted;
     std::sort(c->charts.asked.begin(), c->charts.asked.end());
+    if (const std::string wrong = misplaced_files(o); !wrong.empty()) {
+        std::fprintf(stderr, "reachtab-check: %s\n", wrong.c_str());
+        return cli::TROUBLE;
+    }
     if (int err = rt::open_old(REACH_UNIT, o.reach_file)) return check_trouble("cannot open", o.reach_file, err);
     auto table_file = std::make_unique<TableFile>();
     auto model_input = std::make_unique<ModelInput>();
-    int status = 0;
+    int status = cli::DONE;
     if (!o.table_file.empty()) {
         if (int err = open_table_file(*table_file, o.table_file)) {
             rt::close_unit(REACH_UNIT);
@@ -173,21 +147,21 @@ EMSCRIPTEN_KEEPALIVE int web_check(int argc, char** argv, const char* out_path, 
     c->progress = start_progress(false);
     if (int err = check_reach_file(*c)) status = check_trouble("cannot read", o.reach_file, err);
     rt::close_unit(REACH_UNIT);
-    if (status == 0 && c->table_file != nullptr) {
+    if (status == cli::DONE && c->table_file != nullptr) {
         finish_table_file(*table_file, c->d);
         if (table_file->error != 0) status = check_trouble("cannot read", o.table_file, table_file->error);
         c->sum.table_blocks = table_file->blocks;
     }
     if (c->table_file != nullptr) close_table_file(*table_file);
-    if (status != 0) return status;
+    if (status != cli::DONE) return status;
     if (c->model_input != nullptr)
         c->sum.table_blocks = model_input->up_to_date + model_input->differ + model_input->missing;
     std::fflush(stdout);
-    print_check_summary(*c);
+    std::fputs(summary(*c).c_str(), stderr);
     if (!o.report.empty())
         if (int err = write_report(o.report, c->sum, c->d, c->charts))
             return check_trouble("cannot write", o.report, err);
-    return findings(c->d) > 0 ? 1 : 0;
+    return findings(c->d) > 0 ? cli::FOUND : cli::DONE;
 }
 
 // reachtab-lines with the command line argv[1..argc): its exit status.
@@ -195,45 +169,30 @@ EMSCRIPTEN_KEEPALIVE int web_lines(int argc, char** argv, const char* out_path, 
     using namespace reachtab::lines;
     Streams s(out_path, err_path);
     Options o;
-    switch (parse_options(argc, argv, o)) {
-        case Parsed::RUN: break;
-        case Parsed::DONE: return WRITTEN;
-        case Parsed::USAGE_ERROR: return NOTHING_WRITTEN;
-    }
+    if (const cli::CommandLine c = parse_options(argc, argv, o); c.ask != cli::Ask::RUN)
+        return cli::show(cli::shown(tool(), c));
     return o.to_csv ? lines_to_table(o) : table_to_lines(o);
 }
 
-// reachtab-splice MODEL --reaches REACHES -o OUT: its exit status.
-EMSCRIPTEN_KEEPALIVE int web_splice(const char* model, const char* reaches, const char* out, const char* out_path,
-                                    const char* err_path) {
+// reachtab-splice MODEL --reaches REACHES -o OUT, with --force when `force`
+// is not 0: its exit status. Blocks reachtab-check finds unsound are kept
+// out, and nothing written, unless forced.
+EMSCRIPTEN_KEEPALIVE int web_splice(const char* model, const char* reaches, const char* out, int force,
+                                    const char* out_path, const char* err_path) {
     using namespace reachtab::splice;
     Streams s(out_path, err_path);
-    NewBlocks blocks;
-    const Taken taken = compute_blocks(reaches, blocks);
-    if (taken.error != 0) {
-        std::fprintf(stderr, "reachtab-splice: cannot read %s: %s\n", reaches, std::strerror(taken.error));
-        return 2;
-    }
-    if (taken.refused) {
-        std::fprintf(stderr, "%s\n%s: nothing changed\n", describe(taken.why).c_str(), model);
-        return 2;
+    if (const std::string wrong = misplaced_files(model, "", reaches); !wrong.empty()) {
+        std::fprintf(stderr, "reachtab-splice: %s\n%s: nothing changed\n", wrong.c_str(), model);
+        return cli::TROUBLE;
     }
     Options options;
     options.out = out;
-    const Outcome o = splice_blocks(model, blocks, options);
-    // The messages reachtab-splice prints for the outcome.
-    for (const Finding& f : o.findings) std::fprintf(stderr, "%s\n", describe(f).c_str());
-    switch (o.status) {
-        case Status::TROUBLE:
-            std::fprintf(stderr, "reachtab-splice: %s\n%s: nothing changed\n", o.trouble.c_str(), model);
-            break;
-        case Status::REFUSED: std::fprintf(stderr, "%s: nothing changed\n", model); break;
-        case Status::INTERRUPTED:
-            std::fprintf(stderr, "reachtab-splice: interrupted; %s: nothing changed\n", model);
-            break;
-        case Status::DONE:
-        case Status::WARNINGS: std::fprintf(stderr, "%s\n", summary(o, options).c_str()); break;
-    }
+    options.force = force != 0;
+    NewBlocks blocks;
+    const Taken taken = compute_blocks(reaches, blocks);
+    const Outcome o =
+        taken.error != 0 || taken.refused ? outcome_of(taken, blocks) : splice_blocks(model, blocks, options);
+    std::fputs(messages(o, options, model).c_str(), stderr);
     return exit_status(o);
 }
 

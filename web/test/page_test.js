@@ -93,6 +93,11 @@ function nativeOutputs(dir, c) {
     const s = run('reachtab-splice', [c.model, '--reaches', reach, '-o', 'spliced-' + c.model], dir);
     out.splice = s.err.toString();
     if (s.status !== 2) out['spliced-' + c.model] = fs.readFileSync(path.join(dir, 'spliced-' + c.model));
+    if (s.status === 2 && c.force) {
+      const f = run('reachtab-splice', ['--force', c.model, '--reaches', reach, '-o', 'spliced-' + c.model], dir);
+      out.forced = f.err.toString();
+      if (f.status !== 2) out['spliced-' + c.model] = fs.readFileSync(path.join(dir, 'spliced-' + c.model));
+    }
   }
   return out;
 }
@@ -109,6 +114,7 @@ async function main() {
   // The most reaches whose numbers name blocks of a model input.
   const most = path.join(opt.work, 'reaches_9999.txt');
   execFileSync(path.join(opt.native, 'bench', 'make_reaches'), ['9999', most]);
+  fs.copyFileSync(path.join(examples, 'reaches.txt'), path.join(opt.work, 'tables.txt'));
   const crlf = fs.readFileSync(path.join(fixtures, 'model.inp'), 'latin1').replace(/\n/g, '\r\n');
   fs.writeFileSync(path.join(opt.work, 'model_crlf.inp'), crlf, 'latin1');
 
@@ -118,6 +124,11 @@ async function main() {
     {name: 'gis-and-model', input: path.join(examples, 'gis_reaches.csv'), csv: true, map: GIS_MAP, linesArgs: GIS_ARGS,
       model: path.join(opt.work, 'model_crlf.inp')},
     {name: 'findings', input: path.join(fixtures, 'bad_reaches.txt'), model: path.join(fixtures, 'model.inp'), refused: true},
+    // Tables the splice refuses unless forced: the refusal, then --force.
+    {name: 'unsound', input: path.join(fixtures, 'flat_reaches.txt'), model: path.join(fixtures, 'model.inp'), force: true},
+    // A reach file named like the table file the page writes is not written over.
+    {name: 'named-like-output', input: path.join(opt.work, 'tables.txt'), pageName: 'input-tables.txt',
+      model: path.join(fixtures, 'model.inp')},
     {name: 'bad-table', input: path.join(fixtures, 'bad_table.csv'), csv: true, map: {}, linesArgs: [], refusedCsv: true},
     {name: 'splice-9999', input: most, model: path.join(opt.work, 'model_crlf.inp')},
     {name: 'large', input: big, model: path.join(fixtures, 'model.inp'), timed: true},
@@ -141,8 +152,10 @@ async function main() {
     for (const c of cases) {
       const dir = path.join(opt.work, c.name);
       fs.mkdirSync(dir);
-      for (const f of [c.input, c.model].filter(Boolean)) fs.copyFileSync(f, path.join(dir, path.basename(f)));
-      const names = {...c, input: path.basename(c.input), model: c.model && path.basename(c.model)};
+      // The files under the names the page gives them.
+      const names = {...c, input: c.pageName || path.basename(c.input), model: c.model && path.basename(c.model)};
+      fs.copyFileSync(c.input, path.join(dir, names.input));
+      if (c.model) fs.copyFileSync(c.model, path.join(dir, names.model));
       const want = nativeOutputs(dir, names);
 
       const context = await browser.newContext({offline: true, acceptDownloads: true});
@@ -191,9 +204,20 @@ async function main() {
         times.steps = JSON.parse(await page.$eval('#status', (e) => e.dataset.steps));
       }
 
+      if (c.force) {
+        // The splice's refusal as the tool says it, no model input to download, and the choice of --force.
+        const spliced = 'spliced-' + names.model;
+        const notes = await page.textContent('#notes');
+        check(notes.includes(want.splice.trim()) && !(await page.$(`#downloads a[data-file="${spliced}"]`)),
+          `${c.name}: the splice's refusal is reachtab-splice's, and nothing to download`);
+        await page.click('#force');
+        await page.waitForSelector(`#downloads a[data-file="${spliced}"]`);
+        check((await page.textContent('#notes')).includes(want.forced.trim()),
+          `${c.name}: with --force the splice's messages are reachtab-splice --force's`);
+      }
       // Every download against the native tool's file of the same name.
       const links = await page.$$eval('#downloads a', (as) => as.map((a) => a.dataset.file));
-      const expected = Object.keys(want).filter((k) => !['summary', 'splice', 'lines'].includes(k));
+      const expected = Object.keys(want).filter((k) => !['summary', 'splice', 'forced', 'lines'].includes(k));
       check(JSON.stringify([...links].sort()) === JSON.stringify([...expected].sort()),
         `${c.name}: downloads ${links.join(', ')} are the native outputs ${expected.join(', ')}`);
       for (const name of links) {
