@@ -75,9 +75,12 @@ FileKind kind_of_text(std::string_view head) {
 }
 
 FileKind kind_of_file(const std::string& path) {
+    // A pipe is never opened here: a reader that opens and closes it, even
+    // without reading, lets the writer's data go before the tool reads it.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FileKind::UNKNOWN;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return FileKind::UNKNOWN;
-    struct stat st {};
     std::string head;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         head.resize(HEAD_BYTES);
