@@ -151,6 +151,15 @@ py::dict run_splice(const std::string& model_input, const sp::NewBlocks& blocks,
     return outcome(model_input, o, options, stream.take());
 }
 
+// A file that stands where another kind belongs, named as reachtab-splice
+// names it before anything is read: nothing changes.
+py::dict misplaced(const std::string& model_input, const std::string& wrong, const sp::Options& options) {
+    sp::Outcome o;
+    o.status = sp::Status::TROUBLE;
+    o.trouble = wrong;
+    return outcome(model_input, o, options, py::none());
+}
+
 // The blocks of reaches handed in as columns: each reach's own table, or
 // the table given for it.
 py::dict splice_reaches(const py::object& model_input, const Rch& rch, const std::vector<Reals>& reals,
@@ -161,6 +170,8 @@ py::dict splice_reaches(const py::object& model_input, const Rch& rch, const std
     const TableRow* rows = given ? given->data() : nullptr;
     const sp::Options options = options_of(out, backup_suffix, dry_run, replace_only, force);
     const std::string name = system_path(model_input);
+    if (const std::string wrong = sp::misplaced_files(name, {}, {}); !wrong.empty())
+        return misplaced(name, wrong, options);
     sp::NewBlocks blocks;  // no file: findings name GIVEN_REACHES
     sp::Taken taken;
     {
@@ -187,6 +198,8 @@ py::dict splice_reach_file(const py::object& model_input, const py::object& reac
     const std::string name = system_path(model_input);
     const std::string source = system_path(reach_file);
     if (source.find('\0') != std::string::npos) raise_os_error(ENOENT, reach_file);
+    if (const std::string wrong = sp::misplaced_files(name, {}, source); !wrong.empty())
+        return misplaced(name, wrong, options);
     sp::NewBlocks blocks;
     sp::Taken taken;
     {

@@ -547,7 +547,11 @@ def splice(model_input, reaches, tables=None, *, out=None, backup=False, dry_run
     as_written). Raises SpliceRefused (a ValueError) with the
     findings where reachtab-splice refuses; OSError with the file's name
     where a file cannot be read or written; ValueError for options that do
-    not go together. In each case nothing is changed. An interrupt that comes
+    not go together, and for a file that stands where another kind belongs
+    (a reach file, table file or CSV table as the model input, a table file,
+    CSV table or model input as the reach file), in the one line
+    reachtab-splice gives, with the command probably meant. In each case
+    nothing is changed. An interrupt that comes
     while the new file is written waits until it is whole or removed; then
     KeyboardInterrupt is raised and the model input is as it was.
     """

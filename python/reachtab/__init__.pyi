@@ -116,4 +116,8 @@ class SpliceResult(NamedTuple):
 def splice(model_input: _Path, reaches: Union[_Reaches, _Path], tables: Optional[np.ndarray] = None, *,
            out: Optional[_Path] = None, backup: Union[bool, str] = False, dry_run: bool = False,
            replace_only: bool = False, force: bool = False, diff: bool = False) -> SpliceResult:
-    """Puts reachtab's blocks of these reaches (or of a reach file) into the model input's FTABLES section."""
+    """Puts reachtab's blocks of these reaches (or of a reach file) into the model input's FTABLES section.
+
+    Raises SpliceRefused with the findings where the splice is refused, and
+    ValueError, changing nothing, where a file stands where another kind
+    belongs (a reach file given as the model input, the two swapped, ...)."""

@@ -4,14 +4,23 @@
 // with LF, CRLF or a lone CR, and a byte-order mark in front of the first
 // row is skipped. Every cell knows the line and column it starts at, for
 // messages in the form FILE:LINE:COLUMN.
+//
+// A row holds at most MAX_ROW_CHARS characters, its delimiters, quotes and
+// the line ends inside quoted cells counted, its own line end not: a longer
+// row (a file without line ends, a quote never closed in a large file) is
+// an error at the first character past the bound, and the reader stops
+// there, so memory stays bounded whatever the input.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace reachtab::lines {
+
+inline constexpr std::size_t MAX_ROW_CHARS = std::size_t{1} << 20;  // 1 MiB
 
 struct Cell {
     std::string_view text;  // without its quotes; a doubled quote as one
@@ -35,9 +44,9 @@ public:
     // Reads from an open file descriptor, which the reader does not close.
     CsvReader(int fd, char delimiter);
 
-    // The next row; false at the end of the file, or after a read error
-    // (then error() is the system's error number). The row's cells stay
-    // valid until the next call.
+    // The next row; false at the end of the file, after a read error (then
+    // error() is the system's error number) or after a row too long to
+    // read. The row's cells stay valid until the next call.
     bool next(CsvRow& row);
     int error() const { return error_; }
 
@@ -53,6 +62,8 @@ private:
     bool eof_ = false;
     bool started_ = false;  // the byte-order mark was looked for
     int error_ = 0;
+    bool stopped_ = false;     // a row past MAX_ROW_CHARS was returned
+    std::uint64_t taken_ = 0;  // bytes taken from the file so far
     long line_ = 1;
     int column_ = 1;     // of the byte get() returns next
     std::string chars_;  // the current row's cells, one after the other

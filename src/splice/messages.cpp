@@ -30,7 +30,12 @@ std::string misplaced_files(const std::string& model_input, const std::string& t
                             const std::string& reach_file) {
     const bool reaches = !reach_file.empty();
     const std::string& source = reaches ? reach_file : table_file;
-    const FileKind model = kind_of_file(model_input), from = kind_of_file(source);
+    const FileKind model = kind_of_file(model_input);
+    if (source.empty())  // blocks of no file: only the model input can be out of place
+        return model != FileKind::UNKNOWN && model != FileKind::MODEL_INPUT
+                   ? format("%s is %s, not a model input", model_input.c_str(), kind_name(model))
+                   : std::string();
+    const FileKind from = kind_of_file(source);
     const std::string m = shell_word(model_input), s = shell_word(source);
     const char* what = reaches ? "a reach file" : "a table file";
     if (from == FileKind::MODEL_INPUT && (model == FileKind::REACH_FILE || model == FileKind::TABLE_FILE))
@@ -84,7 +89,8 @@ std::string messages(const Outcome& o, const Options& options, const std::string
             break;
         case Status::REFUSED: out += model_input + ": nothing changed\n"; break;
         case Status::INTERRUPTED:
-            out += std::string("reachtab-splice: ") + interruption(o.signal) + "; " + model_input + ": nothing changed\n";
+            out +=
+                std::string("reachtab-splice: ") + interruption(o.signal) + "; " + model_input + ": nothing changed\n";
             break;
         case Status::DONE:
         case Status::WARNINGS:

@@ -17,7 +17,8 @@ Outcome outcome_of(const Taken& taken, const NewBlocks& blocks);
 // table file, the model input and the table file swapped, a CSV table):
 // what it is and the command probably meant, in one line. Empty when each
 // is in its place, or cannot be told. `reach_file` empty: the blocks come
-// from `table_file`.
+// from `table_file`; both empty: from no file (reaches handed in as
+// values), and only the model input is looked at.
 std::string misplaced_files(const std::string& model_input, const std::string& table_file,
                             const std::string& reach_file);
 

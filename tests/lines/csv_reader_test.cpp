@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, CsvCase, testing::ValuesIn(cases()),
 // Cells longer than the read buffer, and many rows, come through whole.
 TEST(CsvReader, CellsAcrossBufferEnds) {
     std::string bytes = "a,b\n";
-    const std::string long_cell(600000, 'x');
+    const std::string long_cell(300000, 'x');
     bytes += long_cell + ",\"" + long_cell + "\"\n";
     for (int i = 0; i < 100000; ++i) bytes += std::to_string(i) + ",y\n";
     std::FILE* f = std::tmpfile();
@@ -106,7 +106,7 @@ TEST(CsvReader, CellsAcrossBufferEnds) {
     ASSERT_EQ(row.cells.size(), 2u);
     EXPECT_EQ(row.cells[0].text, long_cell);
     EXPECT_EQ(row.cells[1].text, long_cell);
-    EXPECT_EQ(row.cells[1].column, 600002);
+    EXPECT_EQ(row.cells[1].column, 300002);
     long rows = 0;
     while (csv.next(row)) {
         ASSERT_EQ(row.cells.size(), 2u);
@@ -114,6 +114,70 @@ TEST(CsvReader, CellsAcrossBufferEnds) {
         ++rows;
     }
     EXPECT_EQ(rows, 100000);
+    std::fclose(f);
+}
+
+// A row may hold MAX_ROW_CHARS characters; past them the row is an error at
+// the first character over, and nothing after it is read.
+TEST(CsvReader, RowsPastTheBound) {
+    const std::size_t max = MAX_ROW_CHARS;
+    const std::string next_row = "\nx,y\n";
+    struct Bound {
+        const char* what;
+        std::string bytes;
+        std::size_t rows;  // the rows read, the last with the error if there is one
+        long line;         // of the error; 0 for none
+        int column;
+        const char* says = "a file without line ends?";
+    };
+    const std::vector<Bound> bounds = {
+        {"a cell of the most characters reads", std::string(max, '7') + next_row, 2, 0, 0},
+        {"a row of the most characters in many cells reads", std::string(max - 1, ',') + "7" + next_row, 2, 0, 0},
+        {"one character more", "a\n" + std::string(max + 1, '7') + next_row, 2, 2, int(max) + 1},
+        {"a delimiter past the bound", std::string(max, '7') + ",8" + next_row, 1, 1, int(max) + 1},
+        {"empty cells without end", std::string(3 * max, ','), 1, 1, int(max) + 1},
+        {"a quote never closed over many lines", "a,\"" + std::string(max, '\n'), 1, long(max) - 2, 1,
+         "the quote opened at line 1, column 3 is never closed?"},
+        {"text after a closing quote runs past the bound", "\"q\"" + std::string(max, 'x'), 1, 1, int(max) + 1},
+    };
+    for (const Bound& b : bounds) {
+        SCOPED_TRACE(b.what);
+        std::FILE* f = std::tmpfile();
+        std::fwrite(b.bytes.data(), 1, b.bytes.size(), f);
+        std::rewind(f);
+        CsvReader csv(::fileno(f), ',');
+        CsvRow row;
+        std::size_t rows = 0;
+        std::string error;
+        while (csv.next(row)) {
+            ++rows;
+            if (!row.error.empty()) {
+                error = row.error;
+                EXPECT_EQ(row.error_line, b.line);
+                EXPECT_EQ(row.error_column, b.column);
+            }
+        }
+        EXPECT_EQ(rows, b.rows);
+        EXPECT_EQ(error.empty(), b.line == 0) << error;
+        if (b.line != 0) {
+            EXPECT_NE(error.find("longer than 1,048,576 characters"), std::string::npos) << error;
+            EXPECT_NE(error.find(b.says), std::string::npos) << error;
+        }
+        std::fclose(f);
+    }
+}
+
+// A file without an end, read to the bound and no further.
+TEST(CsvReader, EndlessInputStopsAtTheBound) {
+    std::FILE* f = std::fopen("/dev/zero", "rb");
+    ASSERT_NE(f, nullptr);
+    CsvReader csv(::fileno(f), ',');
+    CsvRow row;
+    ASSERT_TRUE(csv.next(row));
+    EXPECT_EQ(row.error_line, 1);
+    EXPECT_EQ(row.error_column, int(MAX_ROW_CHARS) + 1);
+    EXPECT_FALSE(csv.next(row));
+    EXPECT_EQ(csv.error(), 0);
     std::fclose(f);
 }
 

@@ -266,6 +266,10 @@ const std::vector<RowError>& row_errors() {
          {},
          "2 columns are named NFP"},
         {"an empty table", "", {}, "t.csv is empty: a header row names the columns"},
+        {"a row past the bound, with good rows around it",
+         std::string(HEADER) + WORKED_ROW + std::string(3 << 20, '7') + "\n" + WORKED_ROW,
+         {},
+         "t.csv:3:1048577: error: the row is longer than 1,048,576 characters (1 MiB), the most a row may hold"},
     };
     return all;
 }
@@ -318,6 +322,15 @@ TEST(Lines, ExitStatusesOfTheCommandLine) {
 }
 
 // The output never goes over the table being read, under any of its names.
+// A file without an end is read to a row's bound, not until memory runs out.
+TEST(Lines, AnEndlessInputIsAnErrorAtItsFirstLine) {
+    Scratch s;
+    const LinesRun r = run_lines(s, {"/dev/zero"});
+    EXPECT_EQ(r.status, 2) << describe(r);
+    EXPECT_NE(r.err.find("/dev/zero:1:1048577: error: the row is longer than"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
 TEST(Lines, TheOutputIsNeverTheInput) {
     Scratch s;
     const std::string table = std::string(HEADER) + WORKED_ROW;

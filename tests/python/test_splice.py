@@ -202,6 +202,40 @@ def test_a_reach_file_refused_as_the_tool_refuses_it(tmp_path):
     assert (tmp_path / "model.inp").read_text() == model_input()
 
 
+MISPLACED = [
+    # (description, the model input, the reach file or None for columns)
+    ("swapped", "reaches.txt", "model.inp"),
+    ("a table file for the reach file", "model.inp", "tables.txt"),
+    ("a CSV table for the reach file", "model.inp", "gis.csv"),
+    ("a CSV table for the model input", "gis.csv", "reaches.txt"),
+    ("the model input twice", "model.inp", "model.inp"),
+    ("a reach file for the model input, columns given", "reaches.txt", None),
+    ("a table file for the model input, columns given", "tables.txt", None),
+]
+
+
+@pytest.mark.parametrize("what,model,source", MISPLACED, ids=[c[0] for c in MISPLACED])
+def test_a_file_out_of_place_is_named_as_the_tool_names_it(what, model, source, tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    (tmp_path / "model.inp").write_text(model_input())
+    shutil.copy(EXAMPLES / "reaches.txt", tmp_path / "reaches.txt")
+    shutil.copy(EXAMPLES / "gis_reaches.csv", tmp_path / "gis.csv")
+    reachtab.write_tables(tmp_path / "tables.txt", reaches())
+    before = {name: (tmp_path / name).read_bytes() for name in files(tmp_path)}
+    with pytest.raises(ValueError) as caught:
+        reachtab.splice(model, reaches() if source is None else source)
+    message = str(caught.value)
+    assert message.endswith(f"; {model}: nothing changed")
+    if source is None:
+        assert message.startswith(f"{model} is a ")
+        assert ", not a model input;" in message
+    else:
+        tool = run_splice(model, "--reaches", source, cwd=tmp_path)
+        assert tool.returncode == 2
+        assert tool.stderr == "reachtab-splice: " + message.replace("; " + model, "\n" + model) + "\n"
+    assert {name: (tmp_path / name).read_bytes() for name in files(tmp_path)} == before
+
+
 def test_unsound_tables_are_refused_with_the_checks_findings_unless_forced(tmp_path):
     (tmp_path / "model.inp").write_text(model_input())
     r = reaches()
