@@ -4,8 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
+#include "lines/columns.hpp"
 #include "lines/shortest.hpp"
 
 namespace {
@@ -38,8 +40,27 @@ void shortest_converted_plain(benchmark::State& s) { run<detail::shortest_text_p
 void shortest_typed_fast(benchmark::State& s) { run<shortest_text>(s, typed_values()); }
 void shortest_typed_plain(benchmark::State& s) { run<detail::shortest_text_plain>(s, typed_values()); }
 
+// A cell in metres to its value in feet: read, then the exact quotient
+// rounded once (the double quotient where it cannot be on the wrong side).
+void cell_in_metres(benchmark::State& state) {
+    std::vector<std::string> cells;
+    for (int i = 0; i < 1024; ++i) cells.push_back(std::to_string(240 + i) + "." + std::to_string(1000 + i * 7));
+    const Unit& metres = *find_unit(2, "m");
+    std::size_t i = 0;
+    CellNumber n;
+    std::string why;
+    for (auto _ : state) {
+        float v = 0;
+        read_number(cells[i], false, n, why);
+        to_field_value(n, metres, v);
+        benchmark::DoNotOptimize(v);
+        i = (i + 1) % cells.size();
+    }
+}
+
 }  // namespace
 
+BENCHMARK(cell_in_metres);
 BENCHMARK(shortest_converted_fast);
 BENCHMARK(shortest_converted_plain);
 BENCHMARK(shortest_typed_fast);

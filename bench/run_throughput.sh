@@ -2,12 +2,20 @@
 # End-to-end throughput of reachtab: reach files of 10,000, 100,000 and
 # 1,000,000 reaches go through the program's dialog, and each size reports
 # its wall time, reaches per second, output bytes per second (table file and
-# console together) and peak resident memory, the best of a few runs. Then
-# the split of the largest size's time per reach into its stages: each
-# micro-benchmark named BM_Stage_<stage> in bench/reachtab_bench times one
-# reach's worth of that stage (its line's conversion, its table's rows, its
-# block and echo); what they leave of the end-to-end time is the rest
-# (reading and writing the files, the kernel, the loop).
+# console together) and peak resident memory, the best of a few runs, beside
+# the I/O floor: the best of as many runs of dd writing the same number of
+# bytes, 256 KiB at a time, to a new file in the same folder, and how many
+# times that floor the program takes. Then the split of the largest size's
+# time per reach into its stages, timed by bench/stage_run over every reach
+# of that size's file (its line's conversion, its table's rows, its block
+# and echo); what they leave of the end-to-end time is the rest (reading and
+# writing the files, the kernel, the loop). Without stage_run, the
+# micro-benchmarks named BM_Stage_<stage> in bench/reachtab_bench give the
+# split instead, over a few reaches taken in turn (which understates it).
+#
+# Each part of the script after the end-to-end table is a section of its
+# own, run when its program is built and its size is not 0; a new one goes
+# at the end in the same manner.
 #
 #   bench/run_throughput.sh [BUILD_DIR]
 #
@@ -23,10 +31,11 @@
 #   TIMER=auto                    bench_run, gnu-time or python; auto takes
 #                                 the first of these that is there
 #   KEEP_REACHES=0                1 keeps the generated reach files
-#   STAGES=...                    benchmark filter of the stages (default: the
-#                                 BM_Stage_ benchmarks: a reach line read,
-#                                 its table's rows, its block and echo laid
-#                                 out); empty skips the split
+#   STAGES=...                    benchmark filter of the stages when there
+#                                 is no stage_run (default: the BM_Stage_
+#                                 benchmarks: a reach line read, its table's
+#                                 rows, its block and echo laid out); empty
+#                                 skips the split
 #   STAGE_REPETITIONS=3           repetitions of each stage benchmark (2 or
 #                                 more); the median counts
 #   SPLICE_SIZE=9999              reach tables of the reachtab-splice run; 0
@@ -55,6 +64,7 @@ die() { echo "run_throughput: $*" >&2; exit 1; }
 reachtab=$build/reachtab
 make_reaches=$build/bench/make_reaches
 bench_run=$build/bench/bench_run
+stage_run=$build/bench/stage_run
 [ -x "$reachtab" ] || die "no $reachtab: build the tree first"
 [ -x "$make_reaches" ] || die "no $make_reaches: build its target first"
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a positive whole number"
@@ -83,7 +93,7 @@ tables=tables.txt
 answers=answers.txt
 console=console.txt
 printf '%s\n%s\n' "$reaches" "$tables" >"$answers"
-trap 'rm -f "$scratch/$tables" "$scratch/$console" "$scratch/$answers" "$scratch/timing.txt" "$scratch/stages.csv" "$scratch/table.csv" "$scratch/lines.txt"
+trap 'rm -f "$scratch/$tables" "$scratch/$console" "$scratch/$answers" "$scratch/timing.txt" "$scratch/stages.csv" "$scratch/table.csv" "$scratch/lines.txt" "$scratch/floor.out"
       [ "${KEEP_REACHES:-0}" = 1 ] || rm -f "$scratch/$reaches"' EXIT
 
 # measure PROGRAM: one run of the program with the answers on its input and
@@ -129,6 +139,24 @@ PY
     esac
 }
 
+# io_floor BYTES: the best wall time of $runs runs of dd writing BYTES bytes
+# of zeros, 256 KiB at a time, to a new file beside the table file: what the
+# kernel and the disk take for the output alone. Sets floor_wall.
+io_floor() {
+    local bytes=$1 blocks t0 t1 w
+    blocks=$(( (bytes + 262143) / 262144 ))
+    floor_wall=
+    for ((run = 1; run <= runs; run++)); do
+        rm -f floor.out
+        t0=$(date +%s%N)
+        dd if=/dev/zero of=floor.out bs=256k count="$blocks" 2>/dev/null || die "dd failed"
+        t1=$(date +%s%N)
+        w=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f", (b - a) / 1e9 }')
+        if [ -z "$floor_wall" ] || awk -v a="$w" -v b="$floor_wall" 'BEGIN { exit !(a < b) }'; then floor_wall=$w; fi
+    done
+    rm -f floor.out
+}
+
 # The peak resident set of a child counts what it held between the fork and
 # the exec, a copy of the timer itself: a program that does nothing shows
 # that floor. A figure at the floor is an upper bound only (python's floor is
@@ -139,7 +167,7 @@ floor_kib=$rss_kib
 echo "reachtab end-to-end throughput: best of $runs, timer $timer (RSS floor $(awk -v k="$floor_kib" 'BEGIN { printf "%.2f", k / 1024 }') MiB), files in $scratch"
 echo "targets: >= $target_rate reaches/s on $target_rate_size reaches; peak RSS < $((target_rss_kib / 1024)) MiB at every size"
 echo
-printf '%9s %9s %12s %14s %10s %10s  %s\n' reaches seconds reaches/s "output MB/s" "output MB" "RSS MiB" targets
+printf '%9s %9s %12s %14s %10s %10s %9s %8s  %s\n' reaches seconds reaches/s "output MB/s" "output MB" "RSS MiB" "dd floor" "x floor" targets
 failed=0
 for n in $sizes; do
     [[ $n =~ ^[1-9][0-9]*$ ]] || die "bad size '$n'"
@@ -168,6 +196,8 @@ for n in $sizes; do
         rm -f "$tables" "$console"
     done
 
+    io_floor "$out_bytes"
+
     verdicts=$(awk -v n="$n" -v s="$best_wall" -v kib="$peak_kib" -v rate="$target_rate" \
         -v rate_n="$target_rate_size" -v rss="$target_rss_kib" -v floor="$floor_kib" 'BEGIN {
             v = (kib < rss) ? "RSS ok" : "RSS MISSED"
@@ -175,32 +205,42 @@ for n in $sizes; do
             if (n == rate_n) v = v ((n / s >= rate) ? ", rate ok" : ", rate MISSED")
             print v }')
     case $verdicts in *MISSED*) failed=1 ;; esac
-    awk -v n="$n" -v s="$best_wall" -v b="$out_bytes" -v kib="$peak_kib" -v v="$verdicts" 'BEGIN {
-        printf "%9d %9.3f %12.0f %14.1f %10.1f %10.2f  %s\n", n, s, n / s, b / s / 1e6, b / 1e6, kib / 1024, v }'
-    if [ "${KEEP_REACHES:-0}" = 1 ]; then mv "$reaches" "reaches-$n.txt"; fi
+    awk -v n="$n" -v s="$best_wall" -v b="$out_bytes" -v kib="$peak_kib" -v v="$verdicts" -v f="$floor_wall" 'BEGIN {
+        printf "%9d %9.3f %12.0f %14.1f %10.1f %10.2f %9.3f %8.1f  %s\n", n, s, n / s, b / s / 1e6, b / 1e6, kib / 1024, f, s / f, v }'
+    if [ "${KEEP_REACHES:-0}" = 1 ]; then cp "$reaches" "reaches-$n.txt"; fi
 done
 
-# The stage split of the last size: the median of a few repetitions of each
-# stage benchmark, in microseconds per reach, against the end-to-end time.
-micro=$build/bench/reachtab_bench
-if [ -n "$stages" ] && [ -x "$micro" ]; then
-    echo
-    echo "stages of one reach (median of $stage_repetitions repetitions of $micro --benchmark_filter='$stages'), against $n reaches end to end:"
-    "$micro" --benchmark_filter="$stages" --benchmark_repetitions="$stage_repetitions" --benchmark_report_aggregates_only=true \
-        --benchmark_format=csv 2>/dev/null >stages.csv || die "$micro failed"
-    awk -F, -v n="$n" -v s="$best_wall" '
-        function us(t, unit) { return unit == "ns" ? t / 1000 : unit == "us" ? t : unit == "ms" ? t * 1000 : t * 1e6 }
-        $1 ~ /_median"$/ {
-            name = $1; gsub(/"/, "", name); sub(/_median$/, "", name)
-            names[++k] = name; t[k] = us($4, $5); sum += t[k]
-        }
+# The stage split of the last size, in microseconds per reach, against the
+# end-to-end time: stage_run over every reach of its file when it is built,
+# else the median of a few repetitions of each stage micro-benchmark.
+# print_stages reads "name microseconds" lines.
+print_stages() {
+    awk -v n="$n" -v s="$best_wall" '
+        { names[++k] = $1; t[k] = $2; sum += $2 }
         END {
             total = s / n * 1e6
             printf "%-32s %12s %8s\n", "stage", "us/reach", "share"
             for (i = 1; i <= k; i++) printf "%-32s %12.3f %7.1f%%\n", names[i], t[i], 100 * t[i] / total
             printf "%-32s %12.3f %7.1f%%\n", "rest (files, kernel, loop)", total - sum, 100 * (total - sum) / total
             printf "%-32s %12.3f %7.1f%%\n", "end to end", total, 100
-        }' stages.csv
+        }'
+}
+micro=$build/bench/reachtab_bench
+if [ -x "$stage_run" ]; then
+    echo
+    echo "stages of one reach (fastest of $runs runs of $stage_run over the $n distinct reaches), against $n reaches end to end:"
+    for ((run = 1; run <= runs; run++)); do
+        "$stage_run" "$reaches" || die "$stage_run failed"
+    done | awk '$1 != "reaches" { if (!($1 in best) || $2 < best[$1]) best[$1] = $2; if (!($1 in at)) order[++k] = $1; at[$1] = 1 }
+        END { for (i = 1; i <= k; i++) printf "%s %.4f\n", order[i], best[order[i]] / 1000 }' | print_stages
+elif [ -n "$stages" ] && [ -x "$micro" ]; then
+    echo
+    echo "stages of one reach (median of $stage_repetitions repetitions of $micro --benchmark_filter='$stages'), against $n reaches end to end:"
+    "$micro" --benchmark_filter="$stages" --benchmark_repetitions="$stage_repetitions" --benchmark_report_aggregates_only=true \
+        --benchmark_format=csv 2>/dev/null >stages.csv || die "$micro failed"
+    awk -F, '
+        function us(t, unit) { return unit == "ns" ? t / 1000 : unit == "us" ? t : unit == "ms" ? t * 1000 : t * 1e6 }
+        $1 ~ /_median"$/ { name = $1; gsub(/"/, "", name); sub(/_median$/, "", name); print name, us($4, $5) }' stages.csv | print_stages
     rm -f stages.csv
 fi
 
@@ -368,3 +408,4 @@ for name, t, target in (("read_reaches", t_read, 1.0), ("tables", t_tables, 1.0)
 PY
     rm -f "$tables" "$reaches"
 fi
+if [ -f "${WEB_BUILD:-$root/build-web}/web/index.html" ]; then echo; "$root/bench/web_throughput.sh" "$build" "${WEB_BUILD:-$root/build-web}"; fi

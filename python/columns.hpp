@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/types.hpp"
-#include "reach/reach_reader.hpp"
+#include "reach/fields.hpp"
 #include "table/table_writer.hpp"
 
 namespace reachtab::python {
@@ -31,8 +31,10 @@ struct ReachColumns {
     const float* real[REACH_FIELDS - 1] = {};
 
     ReachRecord operator[](std::size_t i) const {
-        return {RCH[i],     real[0][i], real[1][i], real[2][i], real[3][i],
-                real[4][i], real[5][i], real[6][i], real[7][i], real[8][i]};
+        ReachRecord r;
+        r.RCH = RCH[i];
+        for (int k = 1; k < REACH_FIELDS; ++k) real_field_of(r, k) = real[k - 1][i];
+        return r;
     }
 };
 

@@ -3,22 +3,32 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <signal.h>
+
+#include "check/chart.hpp"
+#include "check/table_check.hpp"
 #include "columns.hpp"
 #include "hydraulics/hydraulics.hpp"
+#include "in_parallel.hpp"
 #include "lines/columns.hpp"
+#include "lines/kinds.hpp"
 #include "lines/output_file.hpp"
 #include "lines/reach_line.hpp"
 #include "splice/blocks.hpp"
 #include "splice/splice.hpp"
+#include "table/columns.hpp"
 
 namespace reachtab::python {
 
@@ -105,9 +115,8 @@ py::dict outcome(const std::string& model_input, const sp::Outcome& o, const sp:
 }
 
 // Splices the blocks into the model input, or says why the blocks were
-// not taken, without the GIL. Interrupt and termination wait while the new
-// file is written; one that came meanwhile is the interpreter's to handle
-// once the call is over (KeyboardInterrupt), and nothing is changed.
+// not taken, without the GIL. An interrupt while the new file is written
+// stops it: KeyboardInterrupt, and nothing is changed.
 py::dict run_splice(const std::string& model_input, const sp::NewBlocks& blocks, const sp::Taken& taken,
                     const sp::Options& options, bool diff) {
     sp::Outcome o;
@@ -126,11 +135,15 @@ py::dict run_splice(const std::string& model_input, const sp::NewBlocks& blocks,
     MemoryStream stream(diff);
     sp::Options with_diff = options;
     with_diff.diff = stream.f;
+    with_diff.stop = python_writing().stop;
     {
         py::gil_scoped_release nogil;
         o = sp::splice_blocks(model_input, blocks, with_diff);
     }
-    if (o.status == sp::Status::INTERRUPTED && PyErr_CheckSignals() != 0) throw py::error_already_set();
+    // A signal noted while the file was written takes effect now; the
+    // interpreter's interrupt is raised only when nothing was changed.
+    if (o.signal != 0) ::raise(o.signal);
+    after_writing(o.status == sp::Status::INTERRUPTED ? EINTR : 0);
     return outcome(model_input, o, options, stream.take());
 }
 
@@ -169,6 +182,7 @@ py::dict splice_reach_file(const py::object& model_input, const py::object& reac
     const sp::Options options = options_of(out, backup_suffix, dry_run, replace_only);
     const std::string name = system_path(model_input);
     const std::string source = system_path(reach_file);
+    if (source.find('\0') != std::string::npos) raise_os_error(ENOENT, reach_file);
     sp::NewBlocks blocks;
     sp::Taken taken;
     {
@@ -179,7 +193,7 @@ py::dict splice_reach_file(const py::object& model_input, const py::object& reac
 }
 
 // The first column of a field in a reach line.
-int first_column(int field) { return field == 0 ? 1 : lines::RCH_WIDTH + 1 + (field - 1) * lines::REAL_WIDTH; }
+int first_column(int field) { return REACH_FIELD_INFO[field].first; }
 
 // Writes one reach line per reach, as reachtab-lines writes them, into a new
 // file renamed into place once whole. Returns the warnings of reals written
@@ -201,7 +215,7 @@ py::list write_reaches(const py::object& path, const Rch& rch, const std::vector
         py::gil_scoped_release nogil;
         lines::OutputFile out;
         // An empty name would be standard output to the library.
-        err = name.empty() ? ENOENT : lines::open_output(name, out);
+        err = name.empty() ? ENOENT : lines::open_output(name, out, python_writing());
         char line[REACH_COLUMNS + 1];
         lines::FieldText texts[REACH_FIELDS];
         for (std::size_t i = 0; err == 0 && i < c.n; ++i) {
@@ -221,6 +235,7 @@ py::list write_reaches(const py::object& path, const Rch& rch, const std::vector
                 err = lines::commit_output(out);
         }
     }
+    after_writing(err);
     if (failed_reach < c.n) {
         const ReachRecord r = c[failed_reach];
         const std::string which = "reach " + std::to_string(failed_reach) + " (RCH " + std::to_string(r.RCH) + ")";
@@ -244,9 +259,175 @@ py::list write_reaches(const py::object& path, const Rch& rch, const std::vector
     return warnings;
 }
 
+// A value of reaches handed in as columns that a reach line cannot hold as
+// it is: a real written as the nearest value that fits its columns, a nan,
+// or an RCH wider than its columns.
+struct Unheld {
+    std::size_t reach;
+    int field;
+    lines::Note note;
+    lines::FieldText text;  // the real's, as the line takes it
+};
+
+// The cells of reaches [begin, end) that a reach line cannot hold as they
+// are, in reach and field order, each found with the shortest-text calls
+// the reach lines are written with; with `written` (one column per real),
+// every real as a line carries it (a nan stays nan, having no text at all).
+void unheld_values(const ReachColumns& c, std::size_t begin, std::size_t end, bool full_width, float* const* written,
+                   std::vector<Unheld>& unheld) {
+    for (std::size_t i = begin; i < end; ++i) {
+        const ReachRecord r = c[i];
+        lines::FieldText t;
+        if (!lines::int_text(r.RCH, lines::room(0, full_width), t))
+            unheld.push_back({i, 0, lines::Note::REACH_NUMBER, t});
+        for (int k = 1; k < REACH_FIELDS; ++k) {
+            const float v = real_field_of(r, k);
+            t = lines::shortest_text(v, lines::room(k, full_width));
+            if (!t.found)
+                unheld.push_back({i, k, lines::Note::NOT_A_NUMBER, t});
+            else if (!t.exact)
+                unheld.push_back({i, k, lines::Note::INEXACT, t});
+            if (written != nullptr) written[k - 1][i] = t.found ? t.written : v;
+        }
+    }
+}
+
+// The same over all the reaches, on the machine's cores.
+std::vector<Unheld> unheld_values(const ReachColumns& c, bool full_width, float* const* written) {
+    std::mutex lock;
+    std::vector<std::pair<std::size_t, std::vector<Unheld>>> pieces;
+    in_parallel(c.n, 16384, [&](std::size_t begin, std::size_t end) {
+        std::vector<Unheld> found;
+        unheld_values(c, begin, end, full_width, written, found);
+        const std::lock_guard<std::mutex> hold(lock);
+        pieces.emplace_back(begin, std::move(found));
+    });
+    std::sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Unheld> unheld;
+    for (auto& [begin, found] : pieces) unheld.insert(unheld.end(), found.begin(), found.end());
+    return unheld;
+}
+
+py::tuple unheld_finding(const ReachColumns& c, const Unheld& u, bool full_width) {
+    const std::int32_t RCH = c.RCH[u.reach];
+    std::string message;
+    switch (u.note) {
+        case lines::Note::REACH_NUMBER:
+            message = "RCH " + std::to_string(RCH) + " takes more than the " +
+                      std::to_string(lines::room(0, full_width)) + " characters its field has" +
+                      (full_width ? "" : " with a blank in front");
+            break;
+        case lines::Note::NOT_A_NUMBER:
+            message = std::string(REACH_FIELD_NAMES[u.field]) + " is nan, which a reach line cannot hold";
+            break;
+        default: {
+            const std::string value = lines::exact_text(real_field_of(c[u.reach], u.field));
+            message = lines::inexact_message(u.field, value, value, u.text, full_width);
+        }
+    }
+    const lines::NoteInfo& n = lines::info(u.note);
+    return py::make_tuple(GIVEN_REACHES, static_cast<long>(u.reach) + 1, first_column(u.field),
+                          n.severity == check::Severity::ERROR ? "error" : "warning", n.name, RCH, text(message));
+}
+
+// The reals as a reach line carries them, and the findings of the cells
+// that changed or that no line can hold.
+py::tuple as_written(const Rch& rch, const std::vector<Reals>& reals, bool full_width, bool with_values) {
+    const ReachColumns c = columns_of(rch, reals);
+    py::list values;
+    float* written[REACH_FIELDS - 1] = {};
+    for (int k = 0; with_values && k < REACH_FIELDS - 1; ++k) {
+        Reals column(static_cast<py::ssize_t>(c.n));
+        written[k] = column.mutable_data();
+        values.append(column);
+    }
+    std::vector<Unheld> unheld;
+    {
+        py::gil_scoped_release nogil;
+        unheld = unheld_values(c, full_width, with_values ? written : nullptr);
+    }
+    py::list findings;
+    for (const Unheld& u : unheld) findings.append(unheld_finding(c, u, full_width));
+    return py::make_tuple(with_values ? py::object(values) : py::object(py::none()), findings);
+}
+
+// The description of the reach fields, the table columns and the chart's
+// panels, for the package's Python side: it keeps no list of its own.
+py::tuple reach_fields() {
+    py::list l;
+    for (const ReachFieldInfo& f : REACH_FIELD_INFO)
+        l.append(py::make_tuple(f.name, f.first, f.last, f.unit, f.meaning));
+    return py::tuple(l);
+}
+
+// A table column's name in the table dtype: the one whose field lies where
+// a row holds the column.
+py::str dtype_name(const py::dtype& dt, int column) {
+    TableRow row;
+    const auto offset =
+        reinterpret_cast<const char*>(&(row.*COLUMNS[column].value)) - reinterpret_cast<const char*>(&row);
+    for (const auto item : dt.attr("fields").cast<py::dict>())
+        if (item.second.cast<py::tuple>()[1].cast<long>() == offset) return item.first.cast<py::str>();
+    throw std::logic_error("the table dtype has no field for a column");
+}
+
+py::tuple table_columns() {
+    const py::dtype dt = py::dtype::of<TableRow>();
+    py::list l;
+    for (int c = 0; c < COLUMN_COUNT; ++c)
+        l.append(py::make_tuple(dtype_name(dt, c), COLUMNS[c].name, COLUMNS[c].title, COLUMNS[c].unit));
+    return py::tuple(l);
+}
+
+// One reach's panels as reachtab-check's report draws them: for each, the
+// column, its colour, its value axis (log scale or not, and its ends), and
+// which of the 19 points are unsound (never the zero row).
+py::list chart_panels(const Rows& rows) {
+    if (rows.ndim() != 1 || rows.shape(0) != NROWS) throw py::value_error("a table has 19 rows");
+    const ReachTable table = table_of(0, rows.data());
+    check::Diagnostics quiet;
+    quiet.quiet = true;
+    const check::TableFlaws flaws = check::check_table(table, {}, quiet);
+    py::list panels;
+    for (const check::Curve& curve : check::CURVES) {
+        const check::Axis axis = check::panel_axis(table, curve.column);
+        py::array_t<bool> unsound(NROWS);
+        bool* u = unsound.mutable_data();
+        u[0] = false;  // the empty channel
+        for (int r = 0; r < COMPUTED_ROWS; ++r) u[r + 1] = check::unsound_point(flaws, r, curve.column);
+        panels.append(py::make_tuple(curve.column, curve.colour, axis.log, axis.lo, axis.hi, unsound));
+    }
+    return panels;
+}
+
 }  // namespace
 
+NewFileOptions python_writing() {
+    NewFileOptions o;
+    // Only the main thread sees the interpreter's signals; elsewhere this
+    // asks nothing.
+    o.stop = [] {
+        py::gil_scoped_acquire gil;
+        return PyErr_CheckSignals() != 0;  // the exception stays set for after_writing
+    };
+    return o;
+}
+
+void after_writing(int err) {
+    if (err == EINTR && PyErr_Occurred() != nullptr) throw py::error_already_set();
+    // An interrupt that came once the file had its name is too late to undo
+    // it: it goes, so that KeyboardInterrupt always means nothing changed.
+    if (err == 0 && PyErr_CheckSignals() != 0) {
+        if (!PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) throw py::error_already_set();
+        PyErr_Clear();
+    }
+}
+
 void bind_companions(py::module_& m) {
+    m.attr("reach_fields") = reach_fields();
+    m.attr("table_columns") = table_columns();
+    m.def("as_written", &as_written, py::arg("RCH"), py::arg("reals"), py::arg("full_width"), py::arg("with_values"));
+    m.def("chart_panels", &chart_panels, py::arg("rows"));
     m.def("splice_reaches", &splice_reaches, py::arg("model_input"), py::arg("RCH"), py::arg("reals"),
           py::arg("tables"), py::arg("out"), py::arg("backup_suffix"), py::arg("dry_run"), py::arg("replace_only"),
           py::arg("diff"));

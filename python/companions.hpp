@@ -10,7 +10,17 @@
 
 #include <pybind11/pybind11.h>
 
+#include "common/new_file.hpp"
+
 namespace reachtab::python {
+
+// The new-file writer as the module's writers use it: the interpreter's
+// pending interrupt stops the file as a held signal does.
+NewFileOptions python_writing();
+
+// With the GIL, after a file was written (0) or stopped (EINTR): raises the
+// interrupt that stopped it.
+void after_writing(int err);
 
 void bind_companions(pybind11::module_& m);
 

@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,9 +38,10 @@
 #include "common/new_file.hpp"
 #include "common/types.hpp"
 #include "companions.hpp"
-#include "driver/run.hpp"
 #include "hydraulics/hydraulics.hpp"
+#include "in_parallel.hpp"
 #include "reach/reach_reader.hpp"
+#include "reach/reach_source.hpp"
 #include "reach_lines.hpp"
 #include "runtime/units.hpp"
 #include "table/table_writer.hpp"
@@ -52,10 +52,28 @@ namespace reachtab::python {
 
 // One reach as read_reaches gives it: the reach record and its line.
 struct ReachRow {
-    std::int32_t RCH;
-    float LENGTH, ELUP, ELDN, W1, W2, BKFH, SFP, NCH, NFP;
+    ReachRecord reach;
     std::int64_t LINE;
 };
+
+// Its dtype: each reach field by its name where the record holds it, then
+// LINE.
+py::dtype reach_row_dtype() {
+    const ReachRow row{};
+    const auto at = [&](const void* member) {
+        return static_cast<const char*>(member) - reinterpret_cast<const char*>(&row);
+    };
+    py::list names, formats, offsets;
+    for (const ReachFieldInfo& f : REACH_FIELD_INFO) {
+        names.append(f.name);
+        formats.append(f.real == nullptr ? py::dtype::of<std::int32_t>() : py::dtype::of<float>());
+        offsets.append(at(f.real == nullptr ? static_cast<const void*>(&row.reach.RCH) : &(row.reach.*f.real)));
+    }
+    names.append("LINE");
+    formats.append(py::dtype::of<std::int64_t>());
+    offsets.append(at(&row.LINE));
+    return py::dtype(names, formats, offsets, sizeof(ReachRow));
+}
 
 namespace {
 
@@ -72,20 +90,40 @@ namespace {
     throw py::error_already_set();
 }
 
+// Asked by a long read that runs without the interpreter's lock, after every
+// piece it reads: every sixteenth time it takes the lock and lets Python run
+// its signal handlers, so Ctrl-C ends a read of an endless file. The
+// exception a handler raises stays set for the caller to throw.
+struct Interrupts {
+    unsigned pieces = 0;
+    bool raised = false;
+};
+
+bool interrupted(void* context) {
+    Interrupts& i = *static_cast<Interrupts*>(context);
+    if (++i.pieces % 16 != 0) return false;
+    py::gil_scoped_acquire gil;
+    i.raised = PyErr_CheckSignals() != 0;
+    return i.raised;
+}
+
 py::array read_reaches(const py::object& path) {
     const std::string name = system_path(path);
     const std::string shown = shown_path(path);
     std::vector<ReachRow> reaches;
     ReadOutcome out;
+    Interrupts interrupts;
     {
         py::gil_scoped_release nogil;
-        out = read_reach_file(name, shown, [&](const ReachRecord& r, long line) {
-            reaches.push_back({r.RCH, r.LENGTH, r.ELUP, r.ELDN, r.W1, r.W2, r.BKFH, r.SFP, r.NCH, r.NFP, line});
-        });
+        out = read_reach_file(
+            name, shown, [&](const ReachRecord& r, long line) { reaches.push_back({r, line}); }, interrupted,
+            &interrupts);
     }
+    if (interrupts.raised) throw py::error_already_set();
     if (out.error != 0) raise_os_error(out.error, path);
     if (out.bad) raise_reach_line_error(path, *out.bad);
-    py::array_t<ReachRow> result(static_cast<py::ssize_t>(reaches.size()));
+    const py::dtype dtype = py::module_::import("reachtab._core").attr("reach_dtype");
+    py::array result(dtype, std::vector<py::ssize_t>{static_cast<py::ssize_t>(reaches.size())});
     if (!reaches.empty()) std::memcpy(result.mutable_data(), reaches.data(), reaches.size() * sizeof(ReachRow));
     return result;
 }
@@ -93,33 +131,6 @@ py::array read_reaches(const py::object& path) {
 void fill_table(const ReachTable& t, TableRow* out) {
     out[0] = TableRow{};  // the empty channel
     for (int r = 0; r < COMPUTED_ROWS; ++r) out[r + 1] = t.rows[static_cast<std::size_t>(r)];
-}
-
-// Runs body(begin, end) over [0, n) in pieces on the machine's cores; each
-// reach's table depends on its record alone, so the pieces are independent
-// and the result is the same on any number of threads.
-// `piece`: the least work worth a thread of its own.
-template <class Body>
-void in_parallel(std::size_t n, std::size_t piece, Body body) {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads = std::min({cores, std::size_t{8}, (n + piece - 1) / piece});
-    if (threads <= 1) {
-        body(std::size_t{0}, n);
-        return;
-    }
-    std::vector<std::thread> pool;
-    pool.reserve(threads);
-    const std::size_t share = (n + threads - 1) / threads;
-    std::size_t t = 1;
-    // A thread the system refuses leaves its piece, and those after it, to
-    // this one: no exception may leave a started thread behind.
-    try {
-        for (; t < threads; ++t) pool.emplace_back(body, std::min(n, t * share), std::min(n, (t + 1) * share));
-    } catch (const std::system_error&) {
-    }
-    body(std::size_t{0}, std::min(n, share));
-    for (; t < threads; ++t) body(std::min(n, t * share), std::min(n, (t + 1) * share));
-    for (std::thread& th : pool) th.join();
 }
 
 Rows tables(const Rch& rch, const std::vector<Reals>& reals) {
@@ -167,7 +178,7 @@ void write_tables(const py::object& path, const Rch& rch, const std::vector<Real
         constexpr std::size_t BATCH = 16384;
         std::vector<char> buf(std::min(BATCH, std::max<std::size_t>(c.n, 1)) * BLOCK_CHARS);
         NewFile file;
-        err = create_beside(name, file);
+        err = file.open(name, python_writing());
         for (std::size_t first = 0; err == 0 && first < c.n; first += BATCH) {
             const std::size_t count = std::min(BATCH, c.n - first);
             in_parallel(count, 2048, [&](std::size_t begin, std::size_t end) {
@@ -177,15 +188,13 @@ void write_tables(const py::object& path, const Rch& rch, const std::vector<Real
                     render_block(t, buf.data() + k * BLOCK_CHARS);
                 }
             });
-            err = write_all(file, buf.data(), count * BLOCK_CHARS);
+            err = file.write(buf.data(), count * BLOCK_CHARS);
         }
-        err = err == 0 ? replace_with(file) : (discard(file), err);
+        err = err == 0 ? file.commit() : (file.discard(), err);
     }
+    after_writing(err);
     if (err != 0) raise_os_error(err, path);
 }
-
-// The runtime's reach unit is one for the whole process: one check at a time.
-std::mutex check_unit;
 
 py::tuple check(const py::object& path, const py::object& table_path, long keep_per_kind) {
     const std::string name = system_path(path);
@@ -195,31 +204,51 @@ py::tuple check(const py::object& path, const py::object& table_path, long keep_
     const std::string table_shown = with_table ? shown_path(table_path) : std::string();
     auto c = std::make_unique<check::Check>();
     auto table_file = std::make_unique<check::TableFile>();
+    auto model_input = std::make_unique<check::ModelInput>();
     c->d.quiet = true;
     c->d.keep_per_kind = keep_per_kind < 0 ? LONG_MAX : keep_per_kind;
     c->sum.reach_file = shown;
     int open_err = 0, table_err = 0, read_err = 0, table_read_err = 0;
+    Interrupts interrupts;
     {
         py::gil_scoped_release nogil;
-        std::lock_guard<std::mutex> lock(check_unit);
-        if ((open_err = rt::open_old(check::REACH_UNIT, name)) == 0) {
+        ReachSource reaches;
+        if ((open_err = open_reach_source(reaches, name, check::CHECK_KEEP)) == 0) {
+            reaches.lines.should_stop = interrupted;
+            reaches.lines.stop_context = &interrupts;
             if (with_table) {
+                // A file with an FTABLES section is a model input, else a
+                // table file, as reachtab-check takes the second file.
                 table_err = check::open_table_file(*table_file, table_name);
-                table_file->name = table_shown;
-                c->table_file = table_err == 0 ? table_file.get() : nullptr;
+                bool is_model_input = false;
+                if (table_err == 0 &&
+                    (table_err = check::open_model_input(*model_input, table_name, is_model_input, c->d)) == 0) {
+                    model_input->name = table_shown;
+                    table_file->name = table_shown;
+                    if (is_model_input) {
+                        check::close_table_file(*table_file);
+                        c->model_input = model_input.get();
+                    } else {
+                        c->table_file = table_file.get();
+                    }
+                }
             }
             if (table_err == 0) {
-                read_err = check::check_reach_file(*c);
+                read_err = check::check_reach_file(*c, reaches);
                 if (c->table_file != nullptr && read_err == 0) {
                     check::finish_table_file(*table_file, c->d);
                     table_read_err = table_file->error;
                     c->sum.table_blocks = table_file->blocks;
                 }
+                if (c->model_input != nullptr)
+                    c->sum.table_blocks = model_input->up_to_date + model_input->differ + model_input->missing;
             }
-            rt::close_unit(check::REACH_UNIT);
-            if (table_file->fd >= 0) ::close(table_file->fd);
+            close_line_source(reaches.lines);
+            check::close_table_file(*table_file);
+            if (model_input->fd >= 0) ::close(model_input->fd);
         }
     }
+    if (interrupts.raised) throw py::error_already_set();
     if (open_err != 0 || read_err != 0) raise_os_error(open_err != 0 ? open_err : read_err, path);
     if (table_err != 0 || table_read_err != 0) raise_os_error(table_err != 0 ? table_err : table_read_err, table_path);
 
@@ -246,11 +275,13 @@ py::tuple check(const py::object& path, const py::object& table_path, long keep_
     summary["warnings"] = check::warnings(c->d);
     summary["counts"] = counts;
     summary["table_blocks"] = with_table ? py::object(py::int_(c->sum.table_blocks)) : py::object(py::none());
-    bool exact = with_table;
-    for (check::Kind k : {check::Kind::TABLE_DIFFERS, check::Kind::TABLE_MISSING_BLOCKS,
-                          check::Kind::TABLE_EXTRA_BLOCKS, check::Kind::TABLE_CUT_BLOCK})
+    bool exact = with_table && !model_input->damaged;
+    for (check::Kind k :
+         {check::Kind::TABLE_DIFFERS, check::Kind::TABLE_MISSING_BLOCKS, check::Kind::TABLE_EXTRA_BLOCKS,
+          check::Kind::TABLE_CUT_BLOCK, check::Kind::SECTION_DIFFERS, check::Kind::SECTION_MISSING_BLOCK})
         exact = exact && c->d.count[check::index(k)] == 0;
     summary["table_exact"] = with_table ? py::object(py::bool_(exact)) : py::object(py::none());
+    summary["model_input"] = with_table ? py::object(py::bool_(c->model_input != nullptr)) : py::object(py::none());
     return py::make_tuple(findings, summary);
 }
 
@@ -262,7 +293,6 @@ PYBIND11_MODULE(_core, m) {
     using namespace reachtab;
     using namespace reachtab::python;
     namespace python = reachtab::python;
-    PYBIND11_NUMPY_DTYPE(ReachRow, RCH, LENGTH, ELUP, ELDN, W1, W2, BKFH, SFP, NCH, NFP, LINE);
     PYBIND11_NUMPY_DTYPE(TableRow, DEPTH, AREA, VOLUME, DISCH, FLO_THRU);
 
     m.doc() = "The compiled core of reachtab's Python module; use the functions of the reachtab package.";
@@ -276,7 +306,7 @@ PYBIND11_MODULE(_core, m) {
         PyExc_ValueError, nullptr));
     m.attr("BLOCK_LINES") = BLOCK_LINES;
     m.attr("NROWS") = NROWS;
-    m.attr("reach_dtype") = py::dtype::of<ReachRow>();
+    m.attr("reach_dtype") = reach_row_dtype();
     m.attr("table_dtype") = py::dtype::of<TableRow>();
 
     m.def("read_reaches", &read_reaches, py::arg("path"));

@@ -8,6 +8,7 @@ writes, byte for byte.
     import reachtab
     reaches = reachtab.read_reaches("reaches.txt")   # structured array, one row per reach
     reaches["NCH"][reaches["RCH"] == 3] = 0.9           # rougher channel for reach 3
+    reaches = reachtab.as_written(reaches).reaches      # each value as its reach line carries it
     t = reachtab.tables(reaches)                        # shape (reaches, 19)
     reachtab.write_tables("tables.txt", reaches)        # the table file reachtab writes
     reachtab.write_reaches("reaches-2.txt", reaches)    # the reach file, each value exact
@@ -22,6 +23,7 @@ from __future__ import annotations
 
 import numbers as _numbers
 import os as _os
+import warnings as _warnings
 from collections.abc import Mapping as _Mapping
 from typing import NamedTuple as _NamedTuple, Optional as _Optional
 
@@ -38,6 +40,7 @@ __all__ = [
     "reach_dtype",
     "table_dtype",
     "ReachLineError",
+    "ReachValueWarning",
     "Finding",
     "CheckSummary",
     "CheckResult",
@@ -48,6 +51,8 @@ __all__ = [
     "write_tables",
     "check",
     "write_reaches",
+    "AsWritten",
+    "as_written",
     "SpliceRefused",
     "SpliceResult",
     "splice",
@@ -55,8 +60,11 @@ __all__ = [
     "plot",
 ]
 
-REACH_FIELDS = ("RCH", "LENGTH", "ELUP", "ELDN", "W1", "W2", "BKFH", "SFP", "NCH", "NFP")
-TABLE_FIELDS = ("DEPTH", "AREA", "VOLUME", "DISCH", "FLO_THRU")
+# The reach fields and table columns as the compiled core describes them:
+# (name, first column, last column, unit, meaning) and (field, caption,
+# title, unit).
+REACH_FIELDS = tuple(f[0] for f in _core.reach_fields)
+TABLE_FIELDS = tuple(c[0] for c in _core.table_columns)
 ROWS = _core.NROWS
 BLOCK_LINES = _core.BLOCK_LINES
 reach_dtype = _core.reach_dtype
@@ -231,10 +239,16 @@ def write_tables(path, reaches, tables=None) -> None:
     holds whole blocks only, and a failure (a full disk, a folder that
     cannot be written) leaves any older file of that name as it was.
 
+    Blocks computed from values that no reach line can hold as they are
+    come with a ReachValueWarning: no reach file gives those blocks (see
+    as_written).
+
     Raises OSError with the file's name when it cannot be written.
     """
     rch, reals = _columns(reaches)
     rows = None if tables is None else _rows(tables, (len(rch), ROWS))
+    if rows is None:
+        _warn_unheld(rch, reals)
     _core.write_tables(_os.fspath(path), rch, reals, rows)
 
 
@@ -266,8 +280,9 @@ class CheckSummary(_NamedTuple):
     errors: int
     warnings: int
     counts: dict  # findings per kind
-    table_blocks: _Optional[int]  # blocks compared with the table file
-    table_exact: _Optional[bool]  # the table file is exactly what reachtab writes
+    table_blocks: _Optional[int]  # blocks compared with the table file, or the model input's section
+    table_exact: _Optional[bool]  # those blocks are exactly what reachtab writes, none missing
+    model_input: _Optional[bool]  # the second file is a model input, compared by its FTABLES section
 
 
 class CheckResult(_NamedTuple):
@@ -276,7 +291,13 @@ class CheckResult(_NamedTuple):
 
 
 def check(path, table_path=None, max_per_kind=None) -> CheckResult:
-    """reachtab-check's findings for a reach file, and for its table file when given.
+    """reachtab-check's findings for a reach file, and for its table file or model input when given.
+
+    The second file is taken as reachtab-check takes it: a model input (a
+    file with an FTABLES section) has each reach's block compared with the
+    section's block of its number, CR LF line ends and all; any other file
+    is a table file, compared block by block. summary.table_exact tells
+    whether they are up to date.
 
     Returns (findings, summary): the findings as a list of Finding records
     (file, line, column, severity, kind, RCH, message) in the order the
@@ -321,17 +342,14 @@ def to_frame(tables, reaches=None):
     return pd.DataFrame(data)
 
 
-_CURVES = (("DISCH", "Discharge", "cfs", "#1f5fa8"),
-           ("VOLUME", "Volume", "ac-ft", "#2e7d32"),
-           ("AREA", "Surface area", "acres", "#b5590b"))
-
-
 def plot(table, ax=None):
     """The three rating curves of one reach's table, as reachtab-check's report draws them.
 
     Discharge, volume and surface area against depth, the bank-full depth
-    dashed, values that are not finite or do not grow with depth in red, a
-    log scale where the positive values span more than three decades.
+    dashed, and the report's rules for the rest: the points it calls unsound
+    (a value or depth printed as inf, nan or stars, a value that does not
+    grow with depth) in red, and a log scale where no value is negative and
+    the positive ones span more than three decades.
     `ax`: three matplotlib Axes to draw into; by default a new figure with
     three panels. Returns the three Axes. Needs matplotlib.
     """
@@ -345,21 +363,21 @@ def plot(table, ax=None):
         raise ValueError("plot draws three curves: give three Axes")
     depth = t["DEPTH"].astype(_np.float64)
     bankfull = depth[9]  # row 9 lies at the bank-full height
-    for a, (field, title, unit, colour) in zip(axes, _CURVES):
+    # The report's own rules: each panel's column and colour, its scale and
+    # its unsound points.
+    for a, (column, colour, log, lo, hi, unsound) in zip(axes, _core.chart_panels(t)):
+        field, _, title, unit = _core.table_columns[column]
         v = t[field].astype(_np.float64)
         finite = _np.isfinite(v) & _np.isfinite(depth)
-        growing = _np.ones(ROWS, dtype=bool)
-        growing[1:] = v[1:] > v[:-1]
-        sound = finite & growing
         a.plot(depth[finite], v[finite], color=colour, marker="o", markersize=3, linewidth=1.5)
-        bad = finite & ~sound
+        bad = finite & unsound
         if bad.any():
             a.plot(depth[bad], v[bad], linestyle="none", marker="o", markersize=5, color="#c62828")
         if _np.isfinite(bankfull):
             a.axvline(bankfull, color="#777777", linestyle="--", linewidth=1)
-        positive = v[finite & (v > 0)]
-        if positive.size and positive.max() / positive.min() > 1e3:
+        if log:
             a.set_yscale("log")
+        a.set_ylim(lo, hi)
         a.set_title(title)
         a.set_xlabel("depth (ft)")
         a.set_ylabel(unit)
@@ -390,6 +408,79 @@ def write_reaches(path, reaches, *, full_width=False) -> list:
     """
     rch, reals = _columns(reaches)
     return [Finding(*f) for f in _core.write_reaches(_os.fspath(path), rch, reals, bool(full_width))]
+
+
+class ReachValueWarning(UserWarning):
+    """Values of reaches given as columns that no reach line can hold as they are.
+
+    A value whose shortest exact text is wider than its field, even one
+    taking all its columns (an RCH beyond -9999 to 99999, a real needing
+    more than eight characters), or a nan: a table computed from it is one
+    that no reach file gives, as reachtab, reachtab-check and
+    reachtab-splice --reaches read the value a reach line carries instead.
+    Attribute: findings, one Finding per value (kind "inexact" for a real,
+    with the nearest value that fits, "not-a-number" for a nan,
+    "rch-does-not-fit" for an RCH). as_written(reaches) gives the values a
+    reach line carries.
+    """
+
+    def __init__(self, findings):
+        self.findings = findings
+        n = len(findings)
+        super().__init__(f"{n} value{'s' if n > 1 else ''} of the reaches cannot be held by a reach line as "
+                         f"{'they are' if n > 1 else 'it is'}, so no reach file gives these tables; the first: "
+                         f"{findings[0]}; reachtab.as_written(reaches) gives the values a reach line carries")
+
+
+def _warn_unheld(rch, reals):
+    """A ReachValueWarning for the values no reach line can hold, if any: so
+    the reaches of any reach file, as read_reaches gives them, never warn."""
+    _, found = _core.as_written(rch, reals, True, False)
+    if found:
+        _warnings.warn(ReachValueWarning([Finding(*f) for f in found]), stacklevel=3)
+
+
+class AsWritten(_NamedTuple):
+    """The reaches as a reach line carries them, and the cells that changed."""
+
+    reaches: object  # of the kind given: a structured array, a dict of arrays or a DataFrame
+    changed: list  # inexact warnings (Finding records), one per cell that changed
+
+
+def as_written(reaches, *, full_width=False) -> AsWritten:
+    """The reaches with each real held to the value a reach line carries for it.
+
+    write_reaches writes a real that has no text short enough for its eight
+    columns as the nearest value that has one, and reachtab reads that
+    value back; tables(), write_tables() and splice() compute from the
+    value given. Computed from the values returned here, they give what
+    reachtab gives for the reach file write_reaches writes of them, so a
+    model input spliced from them is one reachtab-check finds up to date
+    against that reach file.
+
+    Returns AsWritten(reaches, changed): a copy of `reaches` of the same
+    kind (structured array, dict of arrays or DataFrame) with its nine real
+    columns so held, each keeping its name, and the cells that changed as
+    Finding records (kind "inexact", file "<reaches>", the reach's position
+    from 1 as the line, the field's first column). Values already held come
+    back unchanged, bit for bit. `full_width` as for write_reaches. Raises
+    ValueError for a NaN or an RCH wider than its columns, which no reach
+    line can hold.
+    """
+    by_upper, get = _lookup(reaches)
+    rch, reals = _columns(reaches)
+    values, found = _core.as_written(rch, reals, bool(full_width), True)
+    findings = [Finding(*f) for f in found]
+    refused = [f for f in findings if f.severity == "error"]
+    if refused:
+        raise ValueError(f"{refused[0]}" + (f" (and {len(refused) - 1} more)" if len(refused) > 1 else ""))
+    if isinstance(reaches, _np.ndarray) or hasattr(reaches, "copy") and hasattr(reaches, "columns"):
+        out = reaches.copy()
+    else:
+        out = dict(reaches)
+    for f, v in zip(REACH_FIELDS[1:], values):
+        out[by_upper[f]] = v
+    return AsWritten(out, findings)
 
 
 class SpliceRefused(ValueError):
@@ -443,7 +534,9 @@ def splice(model_input, reaches, tables=None, *, out=None, backup=False, dry_run
     the unified diff of the change, in the result's `diff`.
 
     Returns a SpliceResult (warnings, such as a replaced block of another
-    shape, in its findings). Raises SpliceRefused (a ValueError) with the
+    shape, in its findings). Blocks computed from reach values that no reach
+    line can hold as they are come with a ReachValueWarning (see
+    as_written). Raises SpliceRefused (a ValueError) with the
     findings where reachtab-splice refuses; OSError with the file's name
     where a file cannot be read or written; ValueError for options that do
     not go together. In each case nothing is changed. An interrupt that comes
@@ -468,6 +561,8 @@ def splice(model_input, reaches, tables=None, *, out=None, backup=False, dry_run
     else:
         rch, reals = _columns(reaches)
         rows = None if tables is None else _rows(tables, (len(rch), ROWS))
+        if rows is None:
+            _warn_unheld(rch, reals)
         d = _core.splice_reaches(model_input, rch, reals, rows, out, suffix, bool(dry_run), bool(replace_only),
                                  bool(diff))
     findings = [Finding(*f) for f in d["findings"]]

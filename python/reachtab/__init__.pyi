@@ -36,6 +36,11 @@ class Finding(NamedTuple):
     RCH: Optional[int]
     message: str
 
+class ReachValueWarning(UserWarning):
+    """Values of reaches given as columns that no reach line can hold as they are."""
+
+    findings: list[Finding]
+
 class CheckSummary(NamedTuple):
     reach_file: str
     table_file: Optional[str]
@@ -48,6 +53,7 @@ class CheckSummary(NamedTuple):
     counts: dict[str, int]
     table_blocks: Optional[int]
     table_exact: Optional[bool]
+    model_input: Optional[bool]
 
 class CheckResult(NamedTuple):
     findings: list[Finding]
@@ -71,7 +77,7 @@ def write_tables(path: _Path, reaches: _Reaches, tables: Optional[np.ndarray] = 
     """Writes the table file reachtab writes for these reaches, byte for byte, as a new file renamed into place."""
 
 def check(path: _Path, table_path: Optional[_Path] = None, max_per_kind: Optional[int] = None) -> CheckResult:
-    """reachtab-check's findings and summary for a reach file, and its table file when given."""
+    """reachtab-check's findings and summary for a reach file, and its table file or model input when given."""
 
 def to_frame(tables: np.ndarray, reaches: Optional[_Reaches] = None) -> Any:
     """A long pandas DataFrame: one row per reach and depth (RCH or REACH, ROW, DEPTH ... FLO_THRU)."""
@@ -81,6 +87,13 @@ def plot(table: np.ndarray, ax: Optional[Sequence[Any]] = None) -> list[Any]:
 
 def write_reaches(path: _Path, reaches: _Reaches, *, full_width: bool = False) -> list[Finding]:
     """Writes a reach file of these reaches as reachtab-lines does; returns the warnings of inexact values."""
+
+class AsWritten(NamedTuple):
+    reaches: Any
+    changed: list[Finding]
+
+def as_written(reaches: _Reaches, *, full_width: bool = False) -> AsWritten:
+    """The reaches with each real held to the value a reach line carries, and the cells that changed."""
 
 class SpliceRefused(ValueError):
     """reachtab-splice's refusal: the model input is left as it was, byte for byte."""

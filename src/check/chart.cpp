@@ -21,24 +21,6 @@ constexpr double PANEL_W = 300, PANEL_H = 242, GAP = 20;
 constexpr double LEFT = 62, RIGHT = 14, TOP = 40, BOTTOM = 40;  // margins around the plot
 constexpr double LABEL_BASELINE = TOP - 6;
 constexpr double LABEL_CHAR_W = 6;  // of the label's 11 px type, about
-constexpr int PANELS = 3;
-
-// A panel: a column of the table against depth, in a colour of its own.
-struct Curve {
-    int column;  // of the table (table/columns.hpp), which names it and its unit
-    const char* colour;
-};
-constexpr Curve CURVES[PANELS] = {
-    {DISCH_COLUMN, "#1f5fa8"},
-    {VOLUME_COLUMN, "#2e7d32"},
-    {AREA_COLUMN, "#b5590b"},
-};
-
-struct Axis {
-    double lo = 0, hi = 1;
-    double step = 0.2;  // between ticks of a linear axis
-    bool log = false;
-};
 
 // A tick's label: short, with k or M for thousands and millions.
 std::string tick_label(double v) {
@@ -57,6 +39,8 @@ double nice_step(double range, int parts) {
     const double f = raw / p;
     return (f < 1.5 ? 1 : f < 3.5 ? 2 : f < 7.5 ? 5 : 10) * p;
 }
+
+}  // namespace
 
 // Linear from zero, or logarithmic by whole decades when the positive values
 // span more than three of them.
@@ -88,6 +72,14 @@ Axis value_axis(const std::vector<double>& values) {
     if (!(a.hi > a.lo) || !std::isfinite(a.hi - a.lo)) a = Axis{};
     return a;
 }
+
+Axis panel_axis(const ReachTable& table, int column) {
+    std::vector<double> values{0};
+    for (const TableRow& r : table.rows) values.push_back(value_of(r, column));
+    return value_axis(values);
+}
+
+namespace {
 
 double to_unit(const Axis& a, double v) {
     if (a.log) return (std::log10(v) - std::log10(a.lo)) / (std::log10(a.hi) - std::log10(a.lo));
@@ -128,11 +120,11 @@ void panel(std::string& s, int index, const Curve& c, const ReachRecord& reach, 
     for (int r = 0; r < COMPUTED_ROWS; ++r) {
         depth.push_back(table.rows[r].DEPTH);
         value.push_back(value_of(table.rows[r], c.column));
-        flaw.push_back(flaws.field[r][c.column] | flaws.field[r][DEPTH_COLUMN]);
+        flaw.push_back(unsound_point(flaws, r, c.column));
         label.push_back(printed(table.rows[r], c.column) + " " + column.unit + " at " +
                         printed(table.rows[r], DEPTH_COLUMN) + " " + COLUMNS[DEPTH_COLUMN].unit);
     }
-    const Axis ya = value_axis(value);
+    const Axis ya = panel_axis(table, c.column);
     auto px = [&](double d) { return left + to_unit(depth_axis, d) * pw; };
     auto py = [&](double v) { return bottom - to_unit(ya, v) * ph; };
 

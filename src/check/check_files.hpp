@@ -11,6 +11,7 @@
 #include "check/report.hpp"
 #include "check/table_file.hpp"
 #include "driver/run.hpp"
+#include "reach/reach_source.hpp"
 
 namespace reachtab::check {
 
@@ -28,9 +29,20 @@ struct Check {
     Progress progress;
 };
 
-// Checks the reach file open under REACH_UNIT: notes what is wrong with each
-// line and its table, where reachtab stops, and compares the blocks it
-// writes with the table file. 0, or the error of a read that failed.
+// Characters of a reach line the check keeps: the 77 reach columns and what
+// follows them, enough to quote text that would be ignored. The rest of a
+// longer line is scanned as it is read, in constant memory.
+inline constexpr std::size_t CHECK_KEEP = 1024;
+
+// Checks the reach file read from `reaches` (opened with CHECK_KEEP): notes
+// what is wrong with each line and its table, where reachtab stops, and
+// compares the blocks it writes with the table file. 0, the error number of
+// a read that failed, or -1 when the source's should_stop ended the reading.
+int check_reach_file(Check& c, ReachSource& reaches);
+
+// The same for the reach file the options name (opened by the caller under
+// REACH_UNIT first, for the open's refusals), read through a source of its
+// own.
 int check_reach_file(Check& c);
 
 }  // namespace reachtab::check

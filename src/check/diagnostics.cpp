@@ -12,7 +12,11 @@ bool wanted(const Diagnostics& d, Kind kind) {
     return written || d.count[k] < d.keep_per_kind;
 }
 
-void record(Diagnostics& d, Kind kind, const Place& at, const std::string& message) {
+void record(Diagnostics& d, Kind kind, const Place& at, const std::string& given) {
+    // A finding on a line reachtab never reads says so, once.
+    const bool unread = d.unread_from > 0 && !at.where.in_table_file && at.where.line >= d.unread_from &&
+                        given.find("reachtab stops before") == std::string::npos;
+    const std::string& message = unread ? given + "; reachtab never reads this line" : given;
     const int i = index(kind);
     const KindInfo& k = info(kind);
     if (!d.quiet && (d.max_per_kind < 0 || d.shown[i] < d.max_per_kind)) {

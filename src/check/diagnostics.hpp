@@ -43,6 +43,7 @@ struct Diagnostics {
     bool quiet = false;
     long max_per_kind = -1;       // lines written per kind; -1 for all
     long keep_per_kind = 0;       // findings kept for the report, per kind
+    long unread_from = 0;         // reach-file lines from this one on are never read by reachtab; 0: none
     long count[KIND_COUNT] = {};  // every finding, shown or not
     long shown[KIND_COUNT] = {};
     std::vector<Finding> kept;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/float_chars.hpp"
+#include "reach/fields.hpp"
 #include "reach/reach_reader.hpp"
 #include "runtime/formatted.hpp"
 
@@ -15,7 +17,10 @@ namespace {
 // The reach numbers the block header's four columns show.
 constexpr std::int32_t WIDEST_SHOWN = 9999;
 
-enum Field { RCH, LENGTH, ELUP, ELDN, W1, W2, BKFH, SFP, NCH, NFP };
+// The fields by the names the reach fields' description gives them.
+constexpr int RCH = field_index("RCH"), LENGTH = field_index("LENGTH"), ELUP = field_index("ELUP"),
+              ELDN = field_index("ELDN"), W1 = field_index("W1"), W2 = field_index("W2"), BKFH = field_index("BKFH"),
+              SFP = field_index("SFP"), NCH = field_index("NCH"), NFP = field_index("NFP");
 
 Place place(const LineContext& at, int column, const ReachRecord* reach) {
     return {.file = at.file,
@@ -139,14 +144,12 @@ bool continues_past_columns(std::string_view text, const rt::RecordSpans& spans)
 // The shortest text that gives the single-precision value back, as %g
 // lays it out: 20, 59.07, 0.0005, 1e+07.
 std::string shortest(float v) {
-    char buf[32];
-    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general);
-    return std::string(buf, r.ptr);
+    char buf[float_chars::MAX_CHARS];
+    return std::string(buf, float_chars::shortest_general(buf, v));
 }
 
 std::string field_value(const ReachRecord& r, int k) {
-    const float values[] = {0, r.LENGTH, r.ELUP, r.ELDN, r.W1, r.W2, r.BKFH, r.SFP, r.NCH, r.NFP};
-    return k == RCH ? format("%d", r.RCH) : shortest(values[k]);
+    return k == RCH ? format("%d", r.RCH) : shortest(real_field_of(r, k));
 }
 
 // A field holding the tail of one value and the head of the next, or two

@@ -1,6 +1,7 @@
 #include "check/model_input.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +49,11 @@ int open_model_input(ModelInput& m, const std::string& name, bool& is_model_inpu
     m.name = name;
     m.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (m.fd < 0) return errno;
+    // A pipe can be read once only: it is compared as a table file, and
+    // never first searched for a section, which would use it up.
+    struct stat st {};
+    if (::fstat(m.fd, &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return 0;
     if (starts_like_table_file(m.fd)) return 0;
     splice::Finding why;
     int err = 0;

@@ -246,18 +246,11 @@ int write_report(const std::string& path, const Summary& sum, const Diagnostics&
     // name only once it is whole and on disk: a failed write leaves an older
     // report as it was, never half a page.
     NewFile file;
-    if (int err = create_beside(path, file)) return err;
-    std::FILE* f = open_stream(file);
-    if (f == nullptr) {
-        const int err = errno;
-        discard(file);
-        return err;
-    }
-    if (int err = write_page(f, sum, d, c)) {
-        discard(file);
-        return err;
-    }
-    return replace_with(file);
+    if (int err = file.open(path)) return err;
+    std::FILE* f = file.stream();
+    if (f == nullptr) return errno;
+    if (int err = write_page(f, sum, d, c)) return err;  // the new file goes with `file`
+    return file.commit();
 }
 
 }  // namespace reachtab::check

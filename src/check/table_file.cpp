@@ -1,11 +1,6 @@
 #include "check/table_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 
@@ -19,43 +14,40 @@ namespace {
 // far shorter, so a longer one differs whatever follows.
 constexpr std::size_t KEEP = 256;
 
-// The next line of the file without its line end, at most KEEP characters of
+// The next line of the file without its line feed (a carriage return before
+// it is kept: a block compares byte for byte), at most KEEP characters of
 // it. False at the end of the file; `whole` tells whether a line end closed it.
 bool next_line(TableFile& t, std::string& line, bool& whole) {
-    line.clear();
-    bool any = false;
-    for (;;) {
-        if (t.pos == t.len) {
-            ssize_t n = ::read(t.fd, t.buf, sizeof t.buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) t.error = errno;
-            if (n <= 0) {
-                whole = false;
-                if (any) ++t.lines;
-                return any;
-            }
-            t.pos = 0;
-            t.len = static_cast<std::size_t>(n);
-        }
-        any = true;
-        const char* p = t.buf + t.pos;
-        const std::size_t avail = t.len - t.pos;
-        const char* nl = static_cast<const char*>(std::memchr(p, '\n', avail));
-        const std::size_t take = nl != nullptr ? static_cast<std::size_t>(nl - p) : avail;
-        if (line.size() < KEEP) line.append(p, std::min(take, KEEP - line.size()));
-        t.pos += take;
-        if (nl != nullptr) {
-            ++t.pos;
-            whole = true;
-            ++t.lines;
-            return true;
-        }
+    SourceLine l;
+    switch (next_line(t.source, l)) {
+        case LineRead::LINE: break;
+        case LineRead::ERROR: t.error = t.source.error; return false;
+        case LineRead::TOO_LONG: t.too_long = l.number; return false;
+        case LineRead::END:
+        case LineRead::STOPPED: return false;
     }
+    line.assign(l.text);
+    if (l.cr && !l.cut()) line.push_back('\r');
+    whole = l.ended;
+    return true;
 }
 
 Place at_line(const TableFile& t, long line, int column, std::int32_t RCH) {
     return {.file = t.name,
             .where = {.in_table_file = true, .line = line, .column = column, .has_reach = true, .RCH = RCH}};
+}
+
+// A line no table file holds: the comparison ends at it, and says so once.
+void note_too_long(TableFile& t, std::int32_t RCH, bool has_reach, Diagnostics& d) {
+    t.at_end = true;
+    Place at = at_line(t, t.too_long, 1, RCH);
+    at.where.has_reach = has_reach;
+    note(d, Kind::TABLE_DIFFERS, at, [&] {
+        return format(
+            "line %ld is longer than %zu characters, which no line of a table file is: the comparison ends "
+            "here",
+            t.too_long, LONGEST_TABLE_LINE);
+    });
 }
 
 std::size_t first_difference(std::string_view a, std::string_view b) {
@@ -68,16 +60,13 @@ std::size_t first_difference(std::string_view a, std::string_view b) {
 // reach RCH.
 void compare_one(TableFile& t, std::int32_t RCH, std::string_view expected, Diagnostics& d) {
     ++t.blocks;
+    if (t.at_end && t.too_long != 0) return;
     if (t.at_end) {
         if (t.missing++ == 0) t.first_missing_RCH = RCH;
         return;
     }
     // The usual case at once: the whole block is in the buffer, unchanged.
-    if (t.len - t.pos >= expected.size() && std::memcmp(t.buf + t.pos, expected.data(), expected.size()) == 0) {
-        t.pos += expected.size();
-        t.lines += BLOCK_LINES;
-        return;
-    }
+    if (take_if_same(t.source, expected, BLOCK_LINES)) return;
     std::string line;
     bool whole = false;
     int in_block = 0;
@@ -86,13 +75,14 @@ void compare_one(TableFile& t, std::int32_t RCH, std::string_view expected, Diag
         const std::string_view want = expected.substr(from, nl - from);
         from = nl + 1;
         if (!next_line(t, line, whole)) {
+            if (t.too_long != 0) return note_too_long(t, RCH, true, d);
             t.at_end = true;
-            t.end_line = t.lines;
+            t.end_line = t.source.lines;
             if (in_block == 0) {
                 t.missing = 1;
                 t.first_missing_RCH = RCH;
             } else {
-                note(d, Kind::TABLE_CUT_BLOCK, at_line(t, t.lines, 1, RCH), [&] {
+                note(d, Kind::TABLE_CUT_BLOCK, at_line(t, t.source.lines, 1, RCH), [&] {
                     return format("the file ends inside block %ld (reach %d), after %d of its %d lines", t.blocks, RCH,
                                   in_block, BLOCK_LINES);
                 });
@@ -101,8 +91,8 @@ void compare_one(TableFile& t, std::int32_t RCH, std::string_view expected, Diag
         }
         if (!whole) {
             t.at_end = true;
-            t.end_line = t.lines;
-            note(d, Kind::TABLE_CUT_BLOCK, at_line(t, t.lines, static_cast<int>(line.size()) + 1, RCH), [&] {
+            t.end_line = t.source.lines;
+            note(d, Kind::TABLE_CUT_BLOCK, at_line(t, t.source.lines, static_cast<int>(line.size()) + 1, RCH), [&] {
                 return format("the file ends inside block %ld (reach %d), in line %d of its %d without a line end",
                               t.blocks, RCH, in_block + 1, BLOCK_LINES);
             });
@@ -111,7 +101,7 @@ void compare_one(TableFile& t, std::int32_t RCH, std::string_view expected, Diag
         if (!t.differs && line != want) {
             t.differs = true;
             const std::size_t at = first_difference(line, want);
-            note(d, Kind::TABLE_DIFFERS, at_line(t, t.lines, static_cast<int>(at) + 1, RCH), [&] {
+            note(d, Kind::TABLE_DIFFERS, at_line(t, t.source.lines, static_cast<int>(at) + 1, RCH), [&] {
                 return format(
                     "block %ld (reach %d) differs from what reachtab writes, in line %d of the block: "
                     "expected %s, found %s",
@@ -125,24 +115,14 @@ void compare_one(TableFile& t, std::int32_t RCH, std::string_view expected, Diag
 
 int open_table_file(TableFile& t, const std::string& name) {
     t.name = name;
-    t.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (t.fd < 0) return errno;
-    // A folder opens for reading but cannot be read: refused here, before
-    // its first read would pass for a file without blocks.
-    struct stat st {};
-    if (::fstat(t.fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(t.fd);
-        t.fd = -1;
-        return err;
-    }
+    if (int err = open_line_source(t.source, name, KEEP + 1)) return err;
+    t.source.longest = LONGEST_TABLE_LINE;
+    // Blanks behind the last line end are lines of the file too.
+    t.source.blank_tail = true;
     return 0;
 }
 
-void close_table_file(TableFile& t) {
-    if (t.fd >= 0) ::close(t.fd);
-    t.fd = -1;
-}
+void close_table_file(TableFile& t) { close_line_source(t.source); }
 
 void compare_block(TableFile& t, const ReachTable& table, Diagnostics& d) {
     // The block exactly as reachtab's own writer lays it out.
@@ -165,10 +145,11 @@ void finish_table_file(TableFile& t, Diagnostics& d) {
     std::string line, first;
     bool whole = false;
     long more = 0;
-    const long from = t.lines + 1;
+    const long from = t.source.lines + 1;
     while (next_line(t, line, whole)) {
         if (more++ == 0) first = line;
     }
+    if (t.too_long != 0) return note_too_long(t, 0, false, d);
     if (more == 0) return;
     note(d, Kind::TABLE_EXTRA_BLOCKS, {.file = t.name, .where = {.in_table_file = true, .line = from}}, [&] {
         const std::string whose = t.blocks == 0

@@ -8,17 +8,16 @@
 
 #include "check/diagnostics.hpp"
 #include "common/types.hpp"
+#include "reach/line_source.hpp"
 
 namespace reachtab::check {
 
 struct TableFile {
     std::string name;
-    int fd = -1;
-    int error = 0;  // a read that failed, ending the comparison
-    char buf[1 << 16];
-    std::size_t len = 0, pos = 0;
+    LineSource source;     // its lines, in constant memory
+    int error = 0;         // a read that failed, ending the comparison
     bool at_end = false;   // no more lines to compare
-    long lines = 0;        // lines taken from the file
+    long too_long = 0;     // a line past LONGEST_TABLE_LINE, which ends the comparison
     long blocks = 0;       // blocks the program writes, so far
     bool differs = false;  // the first difference is noted; later ones are not
     long missing = 0;      // blocks the file lacks
@@ -26,7 +25,8 @@ struct TableFile {
     long end_line = 0;  // the file's last line, once at its end
 };
 
-// Opens the table file; a folder is refused. 0, or an error number.
+// Opens the table file; a folder is refused. 0, or an error number. A file
+// that is not a regular one (a pipe) is read once, from its start.
 int open_table_file(TableFile& t, const std::string& name);
 
 // Closes a table file that is not compared after all.

@@ -10,7 +10,11 @@ constexpr float FPFAC[COMPUTED_ROWS - IN_BANK_ROWS] = {0.067f, 0.090f, 0.102f, 0
                                                        0.102f, 0.102f, 0.102f, 0.102f};
 }  // namespace
 
-void compute_above_bank_rows(const ReachRecord& r, const ReachGeometry& g, ReachTable& table) {
+void compute_above_bank_rows(const ReachRecord& reach, const ReachGeometry& geometry, ReachTable& table) {
+    // Held apart from the table, as in the rows below bank-full: the rows
+    // written cannot change them.
+    const ReachRecord r = reach;
+    const ReachGeometry g = geometry;
     // 1. The channel at bank-full height: its flow area and wetted perimeter,
     //    which it keeps on every row above, as it keeps the bank-full row's
     //    roughness (a product that is not rounded here).

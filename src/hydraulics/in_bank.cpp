@@ -4,7 +4,12 @@
 
 namespace reachtab::hydraulics {
 
-void compute_in_bank_rows(const ReachRecord& r, const ReachGeometry& g, ReachTable& table) {
+void compute_in_bank_rows(const ReachRecord& reach, const ReachGeometry& geometry, ReachTable& table) {
+    // The reach's values held apart from the table, so that the compiler
+    // knows the rows written cannot change them and takes what every row
+    // shares (the widths' slope over the bank-full height) once.
+    const ReachRecord r = reach;
+    const ReachGeometry g = geometry;
     for (int row = 0; row < IN_BANK_ROWS; ++row) {
         TableRow& out = table.rows[row];
         const float DEPTH = out.DEPTH;

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/bit_cast.hpp"
 #include "common/float_bits.hpp"
 #include "hydraulics/precision.hpp"
 
@@ -84,7 +85,7 @@ double table_power(std::uint32_t bits, const Tables& t) {
     // 1. x = 2^e × m, m in [1, 2): the float's mantissa under the exponent
     //    of 1 in a double. m's leading 8 fraction bits pick its c.
     constexpr std::uint64_t ONE = std::uint64_t{DOUBLE_BIAS} << DOUBLE_MANTISSA_BITS;
-    const auto m = std::bit_cast<double>((std::uint64_t{bits & FLOAT_MANTISSA_MASK} << DOUBLE_EXTRA_BITS) | ONE);
+    const auto m = bit_cast<double>((std::uint64_t{bits & FLOAT_MANTISSA_MASK} << DOUBLE_EXTRA_BITS) | ONE);
     const Entry& entry = t.C[(bits >> (FLOAT_MANTISSA_BITS - SIGNIFICAND_BITS)) & (ENTRIES - 1)];
     // 2. m / c = 1 + r, exactly: m has 24 bits and INVC 20, so their product
     //    is exact in double, and it lies so near 1 that taking 1 away is too.
@@ -108,14 +109,14 @@ float power(float x, float y) {
     // 1. The exponent with tables, and positive normal x only: zero,
     //    subnormals, infinities, NaNs and every value with its sign bit set
     //    go to the library.
-    const auto bits = std::bit_cast<std::uint32_t>(x);
+    const auto bits = bit_cast<std::uint32_t>(x);
     if (y != RADIUS.Y || bits - FLOAT_MIN_NORMAL_BITS >= FLOAT_INFINITY_BITS - FLOAT_MIN_NORMAL_BITS)
         return library_power(x, y);
     // 2. The table's power; with 0 < y <= 1 it lies within a float's normal range.
     const double result = table_power(bits, RADIUS);
     // 3. Near a float rounding midpoint, ours and the library's may round
     //    apart: the library decides.
-    const std::uint64_t low = std::bit_cast<std::uint64_t>(result) & LOW_MASK;
+    const std::uint64_t low = bit_cast<std::uint64_t>(result) & LOW_MASK;
     if (low - (MIDPOINT - GUARD) < 2 * GUARD) return library_power(x, y);
     return static_cast<float>(result);
 }
@@ -123,7 +124,7 @@ float power(float x, float y) {
 float root(float x) {
     // 1. Sign bit set (-0, negatives, NaNs so marked): the library, as the
     //    square root keeps the sign of -0 where the power drops it.
-    if ((std::bit_cast<std::uint32_t>(x) >> FLOAT_SIGN_SHIFT) != 0) return library_power(x, 0.5f);
+    if ((bit_cast<std::uint32_t>(x) >> FLOAT_SIGN_SHIFT) != 0) return library_power(x, 0.5f);
     // 2. The square root is correctly rounded; the library's power of 0.5 is
     //    within an ulp, and a float's root is never near a float rounding
     //    midpoint, so the floats agree (power_exhaustive checks every one).

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace reachtab::lines {
 
@@ -12,9 +14,10 @@ namespace {
 
 // The field's own unit first. Exact definitions: the international foot is
 // 0.3048 m and the mile 5280 ft, so 1609.344 m.
-constexpr Unit LENGTH_UNITS[] = {{"mi", 1.0}, {"km", 1.609344}, {"m", 1609.344}, {"ft", 5280.0}};
-constexpr Unit HEIGHT_UNITS[] = {{"ft", 1.0}, {"m", 0.3048}, {"cm", 30.48}};
-constexpr Unit NO_UNIT[] = {{"", 1.0}};
+constexpr Unit LENGTH_UNITS[] = {
+    {"mi", 1.0, 1, 0}, {"km", 1.609344, 1609344, 6}, {"m", 1609.344, 1609344, 3}, {"ft", 5280.0, 5280, 0}};
+constexpr Unit HEIGHT_UNITS[] = {{"ft", 1.0, 1, 0}, {"m", 0.3048, 3048, 4}, {"cm", 30.48, 3048, 2}};
+constexpr Unit NO_UNIT[] = {{"", 1.0, 1, 0}};
 
 constexpr double POW10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
@@ -37,34 +40,11 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-float& real_field(ReachRecord& r, int k) {
-    switch (k) {
-        case 1: return r.LENGTH;
-        case 2: return r.ELUP;
-        case 3: return r.ELDN;
-        case 4: return r.W1;
-        case 5: return r.W2;
-        case 6: return r.BKFH;
-        case 7: return r.SFP;
-        case 8: return r.NCH;
-        default: return r.NFP;
-    }
-}
+float& real_field(ReachRecord& r, int k) { return real_field_of(r, k); }
 
-float real_field(const ReachRecord& r, int k) { return real_field(const_cast<ReachRecord&>(r), k); }
+float real_field(const ReachRecord& r, int k) { return real_field_of(r, k); }
 
-Quantity quantity(int field) {
-    switch (field) {
-        case 0: return Quantity::COUNT;
-        case 1: return Quantity::LENGTH;
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-        case 6: return Quantity::HEIGHT;
-        default: return Quantity::RATIO;
-    }
-}
+Quantity quantity(int field) { return REACH_FIELD_INFO[field].quantity; }
 
 int units(Quantity q, const Unit*& list) {
     switch (q) {
@@ -101,26 +81,40 @@ int find_field(std::string_view name) {
     return -1;
 }
 
-bool read_number(std::string_view text, bool decimal_comma, double& value, std::string& why) {
+namespace {
+
+// Exponents past these make any cell's value an infinity or a zero in
+// single precision, whatever the unit; they bound the arithmetic below.
+constexpr long EXPONENT_CAP = 1000000;
+// Significant digits kept of a longer cell: a digit 1 after them stands for
+// the rest, which decides the rounding as the whole would (the values a
+// float rounds at, times a factor, have far fewer digits).
+constexpr std::size_t KEPT_DIGITS = 400;
+
+}  // namespace
+
+NumberFault read_number(std::string_view text, bool decimal_comma, CellNumber& number, std::string& why) {
+    number = CellNumber{};
     const std::string_view t = trimmed(text);
     if (t.empty()) {
         why = "is empty";
-        return false;
+        return NumberFault::EMPTY;
     }
-    // 1. Check the form, gathering the digits D of a plain decimal with k of
-    //    them behind the mark.
+    // 1. Check the form, gathering for a plain decimal of few digits their
+    //    value D, with k of them behind the mark.
     const char mark = decimal_comma ? ',' : '.';
     std::size_t i = 0;
-    const bool negative = t[0] == '-';
+    number.negative = t[0] == '-';
     if (t[0] == '+' || t[0] == '-') ++i;
-    int digits = 0, k = 0;
+    long digits = 0, k = 0;
     std::uint64_t D = 0;
     bool point = false;
     for (; i < t.size(); ++i) {
         const char c = t[i];
         if (c >= '0' && c <= '9') {
             ++digits;
-            D = D * 10 + static_cast<std::uint64_t>(c - '0');
+            if (digits <= 15) D = D * 10 + static_cast<std::uint64_t>(c - '0');
+            if (c != '0') number.zero = false;
             k += point ? 1 : 0;
         } else if (c == mark && !point) {
             point = true;
@@ -142,7 +136,7 @@ bool read_number(std::string_view text, bool decimal_comma, double& value, std::
              {"nan", "+nan", "-nan", "inf", "+inf", "-inf", "infinity", "+infinity", "-infinity"})
             if (same_letters(t, word)) {
                 why = "is " + std::string(t) + ", which no reach can have";
-                return false;
+                return NumberFault::NOT_FINITE;
             }
         const char other = decimal_comma ? '.' : ',';
         if (t.find(other) != std::string_view::npos)
@@ -150,39 +144,258 @@ bool read_number(std::string_view text, bool decimal_comma, double& value, std::
                                 : "is not a number (a decimal comma? see --decimal-comma)";
         else
             why = "is not a number";
-        return false;
+        return NumberFault::NOT_A_NUMBER;
     }
+    number.text = t;
+    number.mark = mark;
     // 2. To the nearest double. Up to 15 digits and no exponent, D and 10^k
     //    are exact doubles and their quotient is rounded once, correctly:
     //    the nearest double.
     if (digits <= 15 && !exponent) {
-        value = static_cast<double>(D) / POW10[k];
-        if (negative) value = -value;
-        return true;
+        number.plain = true;
+        number.value = static_cast<double>(D) / POW10[k];
+        if (number.negative) number.value = -number.value;
+        return NumberFault::NONE;
     }
     //    Else the reader's own decimal conversion on a copy in the form it
     //    reads: no "+" in front, "." as the decimal mark, "e" for the
     //    exponent.
-    char buf[64];
-    if (t.size() >= sizeof buf) {
-        why = "is not a number";
-        return false;
-    }
-    std::size_t n = 0;
-    for (std::size_t j = t[0] == '+' ? 1 : 0; j < t.size(); ++j)
-        buf[n++] = t[j] == mark ? '.' : t[j] == 'E' ? 'e' : t[j];
-    switch (rt::decimal_to_double(buf, n, value)) {
-        case rt::Decimal::OK: return true;
-        case rt::Decimal::OUT_OF_RANGE: why = "is beyond the range of a number"; return false;
+    std::string copy;
+    copy.reserve(t.size() + 1);
+    for (std::size_t j = t[0] == '+' ? 1 : 0; j < t.size(); ++j) copy += t[j] == mark ? '.' : t[j] == 'E' ? 'e' : t[j];
+    const std::size_t n = copy.size();
+    copy += '\0';
+    switch (rt::decimal_to_double(copy.data(), n, number.value)) {
+        case rt::Decimal::OK: return NumberFault::NONE;
+        case rt::Decimal::OUT_OF_RANGE: why = "is beyond the range of a number"; return NumberFault::OUT_OF_RANGE;
         case rt::Decimal::NOT_A_NUMBER: break;
     }
-    return false;
+    why = "is not a number";
+    return NumberFault::NOT_A_NUMBER;
 }
 
-bool to_field_value(double number, const Unit& unit, float& value) {
-    const double d = unit.factor == 1.0 ? number : number / unit.factor;
-    value = static_cast<float>(d);
-    if (d == 0) value = 0.0f;
+void exact_decimal(const CellNumber& number, std::string& digits, long& exponent) {
+    digits.clear();
+    const std::string_view t = number.text;
+    std::size_t i = !t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0;
+    long k = 0;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c >= '0' && c <= '9') {
+            if (!digits.empty() || c != '0') digits += c;
+            k += point ? 1 : 0;
+        } else if (c == number.mark && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    long X = 0;
+    if (i < t.size()) {
+        ++i;  // the E
+        const bool below = i < t.size() && t[i] == '-';
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        for (; i < t.size(); ++i)
+            if (X < EXPONENT_CAP) X = X * 10 + (t[i] - '0');
+        if (below) X = -X;
+    }
+    exponent = X - k;
+    if (digits.size() > KEPT_DIGITS) {
+        const bool rest = digits.find_first_not_of('0', KEPT_DIGITS) != std::string::npos;
+        exponent += static_cast<long>(digits.size() - KEPT_DIGITS);
+        digits.resize(KEPT_DIGITS);
+        if (rest) {
+            digits += '1';
+            --exponent;
+        }
+    }
+    while (!digits.empty() && digits.back() == '0') {
+        digits.pop_back();
+        ++exponent;
+    }
+}
+
+bool whole_number(const CellNumber& number, std::int64_t& whole) {
+    // Of at most 15 digits, a decimal that is not whole lies too far from
+    // the next whole number for its double to be one.
+    if (number.plain) {
+        if (number.value != std::floor(number.value)) return false;
+        whole = static_cast<std::int64_t>(number.value);
+        return true;
+    }
+    std::string digits;
+    long exponent = 0;
+    exact_decimal(number, digits, exponent);
+    if (digits.empty()) {
+        whole = 0;
+        return true;
+    }
+    if (exponent < 0 || static_cast<long>(digits.size()) + exponent > 12) return false;
+    std::int64_t v = 0;
+    for (const char c : digits) v = v * 10 + (c - '0');
+    for (long e = 0; e < exponent; ++e) v *= 10;
+    whole = number.negative ? -v : v;
+    return true;
+}
+
+namespace {
+
+// A natural number of any size, 32 bits a limb, the lowest first; just
+// what an exact quotient needs.
+struct Big {
+    std::vector<std::uint32_t> limb;
+
+    void trim() {
+        while (!limb.empty() && limb.back() == 0) limb.pop_back();
+    }
+    void multiply_add(std::uint32_t factor, std::uint32_t add) {
+        std::uint64_t carry = add;
+        for (std::uint32_t& l : limb) {
+            const std::uint64_t x = std::uint64_t{l} * factor + carry;
+            l = static_cast<std::uint32_t>(x);
+            carry = x >> 32;
+        }
+        if (carry != 0) limb.push_back(static_cast<std::uint32_t>(carry));
+    }
+    void times_power_of_ten(long n) {
+        for (; n >= 9; n -= 9) multiply_add(1000000000u, 0);
+        if (n > 0) multiply_add(static_cast<std::uint32_t>(POW10[n]), 0);
+    }
+    long bits() const {
+        if (limb.empty()) return 0;
+        return static_cast<long>(32 * (limb.size() - 1)) + (32 - __builtin_clz(limb.back()));
+    }
+    void shift_left(long n) {
+        if (limb.empty() || n == 0) return;
+        const std::size_t whole = static_cast<std::size_t>(n / 32);
+        const int part = static_cast<int>(n % 32);
+        limb.insert(limb.begin(), whole, 0);
+        if (part != 0) {
+            std::uint32_t carry = 0;
+            for (std::size_t i = whole; i < limb.size(); ++i) {
+                const std::uint32_t next = limb[i] >> (32 - part);
+                limb[i] = (limb[i] << part) | carry;
+                carry = next;
+            }
+            if (carry != 0) limb.push_back(carry);
+        }
+    }
+    void halve() {
+        std::uint32_t carry = 0;
+        for (std::size_t i = limb.size(); i-- > 0;) {
+            const std::uint32_t next = limb[i] << 31;
+            limb[i] = (limb[i] >> 1) | carry;
+            carry = next;
+        }
+        trim();
+    }
+    // -1, 0, 1 as this is below, equal to or above b.
+    int compare(const Big& b) const {
+        if (limb.size() != b.limb.size()) return limb.size() < b.limb.size() ? -1 : 1;
+        for (std::size_t i = limb.size(); i-- > 0;)
+            if (limb[i] != b.limb[i]) return limb[i] < b.limb[i] ? -1 : 1;
+        return 0;
+    }
+    // this - b, for b not above this.
+    void subtract(const Big& b) {
+        std::int64_t borrow = 0;
+        for (std::size_t i = 0; i < limb.size(); ++i) {
+            std::int64_t x = std::int64_t{limb[i]} - borrow - (i < b.limb.size() ? std::int64_t{b.limb[i]} : 0);
+            borrow = x < 0 ? 1 : 0;
+            if (x < 0) x += std::int64_t{1} << 32;
+            limb[i] = static_cast<std::uint32_t>(x);
+        }
+        trim();
+    }
+};
+
+}  // namespace
+
+float exact_quotient(std::string_view digits, long exponent, std::uint64_t numerator, int scale) {
+    if (digits.empty()) return 0.0f;
+    // The value is N / M, N = digits * 10^(exponent + scale), M = numerator,
+    // the power of ten going to whichever side keeps it whole.
+    const long magnitude = static_cast<long>(digits.size()) + exponent;  // 10^(magnitude-1) <= cell < 10^magnitude
+    if (magnitude > 60) return HUGE_VALF;
+    if (magnitude < -60) return 0.0f;
+    Big N, M;
+    for (const char c : digits) N.multiply_add(10, static_cast<std::uint32_t>(c - '0'));
+    M.limb = {static_cast<std::uint32_t>(numerator), static_cast<std::uint32_t>(numerator >> 32)};
+    M.trim();
+    const long ten = exponent + scale;
+    if (ten >= 0)
+        N.times_power_of_ten(ten);
+    else
+        M.times_power_of_ten(-ten);
+    // Q = floor(N 2^s / M) with 25 or 26 bits: its top 24 the float's
+    // significand, the rest and the remainder which way it rounds.
+    long s = 25 - (N.bits() - M.bits());
+    // Below the smallest normal float the significand has fewer bits: its
+    // last one is 2^-149, so Q's second-last.
+    if (s > 150) s = 150;
+    if (s >= 0)
+        N.shift_left(s);
+    else
+        M.shift_left(-s);
+    constexpr int TOP = 27;
+    Big B = M;
+    B.shift_left(TOP);
+    std::uint64_t Q = 0;
+    for (int i = TOP; i >= 0; --i) {
+        if (N.compare(B) >= 0) {
+            N.subtract(B);
+            Q |= std::uint64_t{1} << i;
+        }
+        B.halve();
+    }
+    bool sticky = !N.limb.empty();
+    // Down to 25 bits (or to the subnormal last place 2^-150 for the round bit).
+    while (Q >= (std::uint64_t{1} << 25)) {
+        sticky = sticky || (Q & 1) != 0;
+        Q >>= 1;
+        --s;
+    }
+    while (s > 150) {
+        sticky = sticky || (Q & 1) != 0;
+        Q >>= 1;
+        --s;
+    }
+    std::uint64_t m = Q >> 1;
+    if ((Q & 1) != 0 && (sticky || (m & 1) != 0)) ++m;
+    // m * 2^(1-s) is exact in a double; beyond the floats it becomes inf.
+    return static_cast<float>(std::ldexp(static_cast<double>(m), static_cast<int>(1 - s)));
+}
+
+bool to_field_value(const CellNumber& number, const Unit& unit, float& value) {
+    if (unit.numerator == 1 && unit.scale == 0) {
+        // The field's own unit: the text as reachtab's reader takes it.
+        value = static_cast<float>(number.value);
+    } else {
+        // The quotient in double is within 2^-51 of the exact one (three
+        // roundings: the cell, the factor, the division), four of its last
+        // places. Within a binade the floats' midpoints are the doubles
+        // whose low 29 bits are 2^28; unless the quotient's lie that close
+        // to it, or the floats thin out there, its rounding is the exact
+        // quotient's.
+        const double q = number.value / unit.factor;
+        const float f = static_cast<float>(q);
+        const double a = std::fabs(q);
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &q, sizeof bits);
+        const std::uint64_t low = bits & ((std::uint64_t{1} << 29) - 1), half = std::uint64_t{1} << 28;
+        const bool sure = a >= 0x1p-125 && a < 0x1p127 && (low > half ? low - half : half - low) > 64;
+        if (sure) {
+            value = f;
+        } else {
+            std::string digits;
+            long exponent = 0;
+            exact_decimal(number, digits, exponent);
+            value = exact_quotient(digits, exponent, unit.numerator, unit.scale);
+            if (number.negative) value = -value;
+        }
+    }
+    if (number.zero) value = 0.0f;
     return std::isfinite(value);
 }
 

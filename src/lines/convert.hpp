@@ -3,6 +3,7 @@
 // written with warnings or findings, 2 nothing written.
 #pragma once
 
+#include "lines/messages.hpp"
 #include "lines/options.hpp"
 #include "lines/output_file.hpp"
 
@@ -10,19 +11,18 @@ namespace reachtab::lines {
 
 enum Exit { WRITTEN = 0, WRITTEN_WITH_WARNINGS = 1, NOTHING_WRITTEN = 2 };
 
-int table_to_lines(const Options& o);
+// Every message of the run goes to `sink`, the summary last.
+int table_to_lines(const Options& o, const Sink& sink = error_stream());
 int lines_to_table(const Options& o);
 
-// Opens `path` for reading; refuses a directory. -1 after a message on the
-// error stream.
-int open_input(const std::string& path);
+// Opens `path` for reading; refuses a directory. -1 after a message.
+int open_input(const std::string& path, const Sink& sink = error_stream());
 
 // Refuses an output named like the input, under any name. False after a
-// message on the error stream.
-bool output_is_not_input(const Options& o);
+// message.
+bool output_is_not_input(const Options& o, const Sink& sink = error_stream());
 
-// Opens the output the options name. False after a message on the error
-// stream.
-bool start_output(const Options& o, OutputFile& out);
+// Opens the output the options name. False after a message.
+bool start_output(const Options& o, OutputFile& out, const Sink& sink = error_stream());
 
 }  // namespace reachtab::lines

@@ -21,7 +21,9 @@ enum class Note : int {
     BAD_LINE,      // a reach line the reader cannot convert
     INEXACT,       // written as the nearest value that fits its columns
     FULL_WIDTH,    // a value that needs every column of its field
-    LAST_LINE,     // a last line without its line end, which reachtab never reads
+    LINES_UNREAD,  // a reach line where reachtab stops without an error, or lines after its stop
+    UNIT_IN_NAME,  // a column whose name says another unit than the one it is taken in
+    INFINITE,      // a cell beyond the single-precision range, written as an infinity
     COUNT,
 };
 
@@ -41,7 +43,9 @@ inline constexpr NoteInfo NOTES[] = {
     {Note::BAD_LINE, "bad-line", check::Severity::ERROR},
     {Note::INEXACT, "inexact", check::Severity::WARNING},
     {Note::FULL_WIDTH, "full-width", check::Severity::WARNING},
-    {Note::LAST_LINE, "last-line-unread", check::Severity::WARNING},
+    {Note::LINES_UNREAD, "lines-unread", check::Severity::WARNING},
+    {Note::UNIT_IN_NAME, "unit-in-name", check::Severity::WARNING},
+    {Note::INFINITE, "infinite", check::Severity::WARNING},
 };
 
 inline constexpr int NOTE_COUNT = static_cast<int>(Note::COUNT);

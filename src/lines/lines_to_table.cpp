@@ -2,63 +2,21 @@
 // reads them, each as the shortest text that reads back to the very value,
 // and the line the reach stands on.
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <string>
-#include <vector>
 
+#include "common/text_format.hpp"
 #include "lines/columns.hpp"
 #include "lines/convert.hpp"
 #include "lines/messages.hpp"
 #include "lines/output_file.hpp"
 #include "lines/shortest.hpp"
-#include "reach/reach_reader.hpp"
+#include "reach/reach_source.hpp"
 #include "runtime/formatted.hpp"
 
 namespace reachtab::lines {
 
 namespace {
-
-// The lines of a file, one at a time, each without its line end; a last
-// line without one is reported as such.
-struct LineReader {
-    int fd = -1;
-    std::vector<char> buffer = std::vector<char>(std::size_t{1} << 18);
-    std::size_t at = 0, end = 0;
-    bool eof = false;
-    int error = 0;
-    std::string line;
-
-    // 1: a line; 0: the end of the file; -1: a last line without its line end.
-    int next() {
-        line.clear();
-        for (;;) {
-            if (at == end) {
-                if (eof) return line.empty() ? 0 : -1;
-                const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) {
-                    if (n < 0) error = errno;
-                    eof = true;
-                    continue;
-                }
-                at = 0;
-                end = static_cast<std::size_t>(n);
-            }
-            const void* nl = std::memchr(buffer.data() + at, '\n', end - at);
-            const std::size_t stop =
-                nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - buffer.data()) : end;
-            line.append(buffer.data() + at, stop - at);
-            at = stop;
-            if (nl != nullptr) {
-                ++at;
-                return 1;
-            }
-        }
-    }
-};
 
 void put_cell(std::string& out, std::string_view text, char delimiter, bool decimal_comma) {
     std::string cell(text);
@@ -79,14 +37,16 @@ void put_cell(std::string& out, std::string_view text, char delimiter, bool deci
 
 }  // namespace
 
-int lines_to_table(const Options& o) {
-    const int fd = open_input(o.input);
-    if (fd < 0) return NOTHING_WRITTEN;
-    if (!output_is_not_input(o)) return NOTHING_WRITTEN;
-    OutputFile out;
-    if (!start_output(o, out)) return NOTHING_WRITTEN;
-    Messages m;
-    m.quiet = o.quiet;
+// The CSV rows of a reach file: a header, then one row per reach reachtab
+// tabulates, written to `out`; the notes said through `m`. `trouble` tells,
+// in a line for the error stream, why the rows must not be kept: a failed
+// read, or lines reachtab cannot read.
+struct CsvRows {
+    long reaches = 0;
+    std::string trouble;
+};
+
+CsvRows reach_rows(const Options& o, ReachSource& in, OutputFile& out, Messages& m) {
     std::string row;
     for (int k = 0; k < REACH_FIELDS; ++k) {
         row += REACH_FIELD_NAMES[k];
@@ -94,23 +54,22 @@ int lines_to_table(const Options& o) {
     }
     row += "LINE\n";
     std::fputs(row.c_str(), out.f);
-    LineReader in;
-    in.fd = fd;
-    long reaches = 0, bad = 0;
-    for (long number = 1;; ++number) {
-        const int got = in.next();
-        if (got == 0) break;
-        if (got < 0) {
-            if (!is_blank_line(in.line))
-                say(m, Note::LAST_LINE, o.input, number, 1,
-                    "the last line has no line end: reachtab never reads it, so it is left out");
-            break;
+    CsvRows rows;
+    long bad = 0, unread = 0;
+    ReachLine line;
+    LineRead got;
+    // The rows are the reaches reachtab tabulates; it reads no line after
+    // the one it stops at.
+    while ((got = next_reach(in, line)) == LineRead::LINE) {
+        if (line.blank) continue;
+        if (!line.read_by_program) {
+            ++unread;
+            continue;
         }
-        const std::string_view text = in.line;
-        if (is_blank_line(text)) continue;
-        ReachRecord r;
-        rt::RecordSpans spans;
-        if (convert_reach_line(text, r, &spans) != 0) {
+        const long number = line.line.number;
+        const std::string_view text = line.line.text;
+        const rt::RecordSpans& spans = line.spans;
+        if (line.status != 0) {
             const char c = spans.bad_at < text.size() ? text[spans.bad_at] : ' ';
             say(m, Note::BAD_LINE, o.input, number, static_cast<int>(spans.bad_at) + 1,
                 check::describe_char(c) + " cannot stand in " + REACH_FIELD_NAMES[spans.failed] +
@@ -118,7 +77,15 @@ int lines_to_table(const Options& o) {
             ++bad;
             continue;
         }
-        ++reaches;
+        if (line.stops_here) {
+            say(m, Note::LINES_UNREAD, o.input, number, 1,
+                format("RCH is %d: reachtab stops at a first reach number of 0 or less and tabulates nothing, so "
+                       "this line is left out",
+                       line.reach.RCH));
+            continue;
+        }
+        const ReachRecord& r = line.reach;
+        ++rows.reaches;
         row.clear();
         for (int k = 0; k < REACH_FIELDS; ++k) {
             const int column = spans.fields[k].begin + 1;
@@ -144,17 +111,34 @@ int lines_to_table(const Options& o) {
         row += '\n';
         std::fwrite(row.data(), 1, row.size(), out.f);
     }
-    ::close(fd);
-    const char* to = o.output.empty() ? "standard output" : o.output.c_str();
-    if (in.error != 0) {
-        discard_output(out);
-        std::fprintf(stderr, "reachtab-lines: cannot read %s: %s\n", o.input.c_str(), std::strerror(in.error));
+    if (unread > 0)
+        say(m, Note::LINES_UNREAD, o.input, in.stop_line, 1,
+            format("reachtab stops at this line and never reads the %ld line%s with a reach after it, so %s left out",
+                   unread, unread == 1 ? "" : "s", unread == 1 ? "it is" : "they are"));
+    if (got == LineRead::ERROR)
+        rows.trouble = format("reachtab-lines: cannot read %s: %s", o.input.c_str(), std::strerror(in.lines.error));
+    else if (bad > 0)
+        rows.trouble =
+            format("%s: %ld line%s reachtab cannot read: nothing written", o.input.c_str(), bad, bad == 1 ? "" : "s");
+    return rows;
+}
+
+int lines_to_table(const Options& o) {
+    ReachSource in;
+    if (int err = open_reach_source(in, o.input)) {
+        std::fprintf(stderr, "reachtab-lines: cannot read %s: %s\n", o.input.c_str(), std::strerror(err));
         return NOTHING_WRITTEN;
     }
-    if (bad > 0) {
+    if (!output_is_not_input(o)) return NOTHING_WRITTEN;
+    OutputFile out;
+    if (!start_output(o, out)) return NOTHING_WRITTEN;
+    Messages m;
+    m.quiet = o.quiet;
+    const CsvRows rows = reach_rows(o, in, out, m);
+    const char* to = o.output.empty() ? "standard output" : o.output.c_str();
+    if (!rows.trouble.empty()) {
         discard_output(out);
-        std::fprintf(stderr, "%s: %ld line%s reachtab cannot read: nothing written\n", o.input.c_str(), bad,
-                     bad == 1 ? "" : "s");
+        std::fprintf(stderr, "%s\n", rows.trouble.c_str());
         return NOTHING_WRITTEN;
     }
     if (int err = commit_output(out)) {
@@ -162,8 +146,8 @@ int lines_to_table(const Options& o) {
         return NOTHING_WRITTEN;
     }
     const long w = warnings(m);
-    std::fprintf(stderr, "%s: %ld reach%s written to %s as CSV rows", o.input.c_str(), reaches,
-                 reaches == 1 ? "" : "es", to);
+    std::fprintf(stderr, "%s: %ld reach%s written to %s as CSV rows", o.input.c_str(), rows.reaches,
+                 rows.reaches == 1 ? "" : "es", to);
     if (w == 0) {
         std::fprintf(stderr, ": no findings\n");
         return WRITTEN;

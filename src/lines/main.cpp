@@ -7,8 +7,8 @@
 
 int main(int argc, char** argv) {
     using namespace reachtab::lines;
-    // A table converted from metres can have a warning for most of its
-    // cells: they go out a buffer at a time, not one write each.
+    // A table can have a finding for most of its cells: they go out a
+    // buffer at a time, not one write each.
     static char messages[1 << 16];
     std::setvbuf(stderr, messages, _IOFBF, sizeof messages);
     Options o;
@@ -17,5 +17,7 @@ int main(int argc, char** argv) {
         case Parsed::DONE: return WRITTEN;
         case Parsed::USAGE_ERROR: return NOTHING_WRITTEN;
     }
-    return o.to_csv ? lines_to_table(o) : table_to_lines(o);
+    if (o.to_csv) return lines_to_table(o);
+    const Sink to_stderr = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); };
+    return table_to_lines(o, to_stderr);
 }

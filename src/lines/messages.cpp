@@ -16,17 +16,27 @@ std::string line_for(std::string_view file, long line, int column, check::Severi
     return s;
 }
 
-void write(std::string_view file, long line, int column, check::Severity severity, const std::string& message,
-           const char* kind) {
-    const std::string s = line_for(file, line, column, severity, message, kind);
-    std::fwrite(s.data(), 1, s.size(), stderr);
+}  // namespace
+
+const Sink& error_stream() {
+    static const Sink sink = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); };
+    return sink;
+}
+
+void put(const Messages& m, std::string_view text) { (m.sink != nullptr ? *m.sink : error_stream())(text); }
+
+namespace {
+
+void write(const Messages& m, std::string_view file, long line, int column, check::Severity severity,
+           const std::string& message, const char* kind) {
+    put(m, line_for(file, line, column, severity, message, kind));
 }
 
 }  // namespace
 
 void say(Messages& m, Note note, std::string_view file, long line, int column, const std::string& message) {
     ++m.notes[static_cast<int>(note)];
-    if (!m.quiet) write(file, line, column, info(note).severity, message, info(note).name);
+    if (!m.quiet) write(m, file, line, column, info(note).severity, message, info(note).name);
 }
 
 void say_into(std::string& out, Messages& m, Note note, std::string_view file, long line, int column,
@@ -38,7 +48,7 @@ void say_into(std::string& out, Messages& m, Note note, std::string_view file, l
 
 void say(Messages& m, const check::Finding& f, std::string_view file, long line, int column) {
     ++m.findings[check::index(f.kind)];
-    if (!m.quiet) write(file, line, column, check::info(f.kind).severity, f.message, check::info(f.kind).name);
+    if (!m.quiet) write(m, file, line, column, check::info(f.kind).severity, f.message, check::info(f.kind).name);
 }
 
 long errors(const Messages& m) {
@@ -51,19 +61,23 @@ long errors(const Messages& m) {
 }
 
 long warnings(const Messages& m) {
-    long n = -errors(m);
+    long n = -errors(m) - m.notes[static_cast<int>(Note::INEXACT)];
     for (long c : m.notes) n += c;
     for (long c : m.findings) n += c;
     return n;
 }
 
 void print_counts(const Messages& m) {
-    auto line = [](const char* name, long count, check::Severity s) {
+    auto line = [&](const char* name, long count, check::Severity s) {
         if (count == 0) return;
         const bool err = s == check::Severity::ERROR;
-        std::fprintf(stderr, "  %-22s %8ld %s%s\n", name, count, err ? "error" : "warning", count == 1 ? "" : "s");
+        char text[96];
+        std::snprintf(text, sizeof text, "  %-22s %8ld %s%s\n", name, count, err ? "error" : "warning",
+                      count == 1 ? "" : "s");
+        put(m, text);
     };
-    for (const NoteInfo& k : NOTES) line(k.name, m.notes[static_cast<int>(k.note)], k.severity);
+    for (const NoteInfo& k : NOTES)
+        if (k.note != Note::INEXACT) line(k.name, m.notes[static_cast<int>(k.note)], k.severity);
     for (const check::KindInfo& k : check::KINDS) line(k.name, m.findings[check::index(k.kind)], k.severity);
 }
 

@@ -54,10 +54,14 @@ constexpr const char* HELP =
     "                           warn of FIELD outside LOW to HIGH in the lines\n"
     "                           written, as reachtab-check does (defaults below)\n"
     "  -q, --quiet              print only the summary\n"
+    "      --verbose            name each value written as the nearest that fits\n"
+    "                           (else they are summed up per field)\n"
     "  -h, --help               show this help and exit\n"
     "  -V, --version            show the version and exit\n"
     "\n"
     "Messages go to standard error as FILE:LINE:COLUMN: error|warning: message [kind].\n"
+    "Values written as the nearest that fits are summed up per field (each with\n"
+    "--verbose) and do not count for the exit status.\n"
     "Exit status: 0 written, 1 written with warnings or findings, 2 nothing written\n"
     "(a usage or I/O error, or a row that cannot be made a reach line).\n";
 
@@ -79,7 +83,9 @@ bool split_field(const char* arg, int& field, std::string& rest, std::string& un
     if (field < 0) {
         error.assign(1, '\'');
         error.append(arg, static_cast<std::size_t>(eq - arg));
-        error += "' is not a field of a reach line (RCH LENGTH ELUP ELDN W1 W2 BKFH SFP NCH NFP)";
+        error += "' is not a field of a reach line (";
+        for (int k = 0; k < REACH_FIELDS; ++k) error += std::string(k > 0 ? " " : "") + REACH_FIELD_NAMES[k];
+        error += ")";
         return false;
     }
     rest = eq + 1;
@@ -99,7 +105,7 @@ bool split_field(const char* arg, int& field, std::string& rest, std::string& un
 }  // namespace
 
 Parsed parse_options(int argc, char** argv, Options& o) {
-    enum { MAP = 256, SET, DECIMAL_COMMA, FULL_WIDTH, TO_CSV, CHECK_TABLES, LIMIT };
+    enum { MAP = 256, SET, DECIMAL_COMMA, FULL_WIDTH, TO_CSV, CHECK_TABLES, LIMIT, VERBOSE };
     static const option LONG[] = {
         {"output", required_argument, nullptr, 'o'},
         {"map", required_argument, nullptr, MAP},
@@ -111,6 +117,7 @@ Parsed parse_options(int argc, char** argv, Options& o) {
         {"check-tables", no_argument, nullptr, CHECK_TABLES},
         {"limit", required_argument, nullptr, LIMIT},
         {"quiet", no_argument, nullptr, 'q'},
+        {"verbose", no_argument, nullptr, VERBOSE},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
         {nullptr, 0, nullptr, 0},
@@ -133,8 +140,14 @@ Parsed parse_options(int argc, char** argv, Options& o) {
                 if (!split_field(optarg, field, rest, unit, error))
                     return usage_error(std::string(c == MAP ? "--map " : "--set ") + error);
                 FieldSource& f = o.fields[field];
+                const std::string given = std::string(c == MAP ? "--map " : "--set ") + optarg;
                 if ((c == MAP && f.set) || (c == SET && f.mapped))
                     return usage_error(std::string(REACH_FIELD_NAMES[field]) + " is given by both --map and --set");
+                // A second source for a field is a slip, not a change of mind.
+                if (f.mapped || f.set)
+                    return usage_error(std::string(REACH_FIELD_NAMES[field]) + " is given twice: " + f.given + " and " +
+                                       given);
+                f.given = given;
                 f.unit = unit;
                 if (c == MAP) {
                     f.mapped = true;
@@ -164,6 +177,7 @@ Parsed parse_options(int argc, char** argv, Options& o) {
                     return usage_error(wrong);
                 break;
             case 'q': o.quiet = true; break;
+            case VERBOSE: o.verbose = true; break;
             case 'h':
                 std::fputs(USAGE, stdout);
                 std::fputc('\n', stdout);

@@ -16,6 +16,7 @@ struct FieldSource {
     std::string unit;     // as given; empty: the field's own unit
     bool set = false;     // --set: `value` for every row
     std::string value;
+    std::string given;  // the option as given, for messages: "--map W1=Bot_m:m"
 };
 
 struct Options {
@@ -26,7 +27,9 @@ struct Options {
     bool decimal_comma = false;
     bool full_width = false;  // values may fill their fields to the first column
     bool quiet = false;
-    bool check_tables = false;                     // also the findings of each reach's table
+    bool verbose = false;       // each value written as the nearest that fits, not just their summary
+    bool threads = true;        // read and write on two threads where the platform has them
+    bool check_tables = false;  // also the findings of each reach's table
     check::Limits limits = check::DEFAULT_LIMITS;  // plausible values, as --limit sets them
     FieldSource fields[REACH_FIELDS];
 };

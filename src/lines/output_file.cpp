@@ -1,23 +1,26 @@
 #include "lines/output_file.hpp"
 
 #include <cerrno>
+#include <utility>
 
 namespace reachtab::lines {
 
-int open_output(const std::string& path, OutputFile& out) {
-    out = OutputFile{};
+namespace {
+
+// Standard output, a pipe or a device: what goes there is held in a file
+// of its own until the run knows it can write every line.
+bool held_back(const OutputFile& out) { return out.path.empty() || out.file.is_stream(); }
+
+}  // namespace
+
+int open_output(const std::string& path, OutputFile& out, NewFileOptions options) {
     out.path = path;
-    if (path.empty()) {
-        // Standard output may be a pipe: what goes there is held in a file
-        // until the run knows it can write every line.
-        out.f = std::tmpfile();
-        return out.f == nullptr ? errno : 0;
-    }
-    if (int err = create_beside(path, out.file)) return err;
-    out.f = open_stream(out.file);
+    if (!path.empty())
+        if (int err = out.file.open(path, std::move(options))) return err;
+    out.f = held_back(out) ? std::tmpfile() : out.file.stream();
     if (out.f == nullptr) {
         const int err = errno;
-        discard(out.file);
+        out.file.discard();
         return err;
     }
     return 0;
@@ -25,38 +28,40 @@ int open_output(const std::string& path, OutputFile& out) {
 
 namespace {
 
-int copy_to_stdout(std::FILE* f) {
+int copy_to(std::FILE* f, std::FILE* to) {
     if (std::fflush(f) != 0 || std::fseek(f, 0, SEEK_SET) != 0) return errno;
     char buf[1 << 16];
     for (;;) {
         const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-        if (n > 0 && std::fwrite(buf, 1, n, stdout) != n) return errno != 0 ? errno : EIO;
+        if (n > 0 && std::fwrite(buf, 1, n, to) != n) return errno != 0 ? errno : EIO;
         if (n < sizeof buf) break;
     }
     if (std::ferror(f)) return EIO;
-    if (std::fflush(stdout) != 0) return errno != 0 ? errno : EIO;
+    if (std::fflush(to) != 0) return errno != 0 ? errno : EIO;
     return 0;
 }
 
 }  // namespace
 
 int commit_output(OutputFile& out) {
-    if (out.path.empty()) {
-        const int err = copy_to_stdout(out.f);
+    int err = 0;
+    if (held_back(out)) {
+        std::FILE* to = out.path.empty() ? stdout : out.file.stream();
+        err = to == nullptr ? errno : copy_to(out.f, to);
         std::fclose(out.f);
-        out.f = nullptr;
-        return err;
     }
     out.f = nullptr;
-    return replace_with(out.file);
+    if (out.path.empty()) return err;
+    if (err != 0) {
+        out.file.discard();
+        return err;
+    }
+    return out.file.commit();
 }
 
 void discard_output(OutputFile& out) {
-    if (out.path.empty()) {
-        if (out.f != nullptr) std::fclose(out.f);
-    } else {
-        discard(out.file);
-    }
+    if (held_back(out) && out.f != nullptr) std::fclose(out.f);
+    out.file.discard();
     out.f = nullptr;
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/bit_cast.hpp"
+#include "common/float_chars.hpp"
 #include "runtime/fields.hpp"
 
 namespace reachtab::lines {
@@ -57,7 +59,10 @@ struct Layout {
     std::string_view view() const { return {text, static_cast<std::size_t>(length)}; }
 };
 
-Layout lay_out(const Decimal& x, int room) {
+// With `sign_only`, only the exponent form with a negative exponent
+// written as its sign alone ("5612-10" for 5612E-10), which the reader
+// takes as well; 0 when the decimal has no such form within the room.
+Layout lay_out(const Decimal& x, int room, bool sign_only = false) {
     Layout best;
     best.length = 1000;
     const int n = digit_count(x.D);
@@ -75,15 +80,20 @@ Layout lay_out(const Decimal& x, int room) {
     //    (j = 0: no point), exponent q + j.
     //    An exponent form takes at least n + 2 characters ("DE5").
     int exp_len = 1000, exp_j = 0;
-    for (int j = 0; plain > sign + n + 2 && j <= n; ++j) {
+    for (int j = 0; (sign_only || plain > sign + n + 2) && j <= n; ++j) {
         const int e = x.q + j;
+        if (sign_only && e >= 0) continue;
         const int e_abs = e < 0 ? -e : e;
-        const int len =
-            sign + n + (j > 0 ? 1 : 0) + 1 + (e < 0 ? 1 : 0) + digit_count(static_cast<std::uint64_t>(e_abs));
+        const int len = sign + n + (j > 0 ? 1 : 0) + (sign_only ? 0 : 1) + (e < 0 ? 1 : 0) +
+                        digit_count(static_cast<std::uint64_t>(e_abs));
         if (len < exp_len) {
             exp_len = len;
             exp_j = j;
         }
+    }
+    if (sign_only) {
+        if (exp_len > room) return Layout{};
+        plain = exp_len + 1;  // the exponent form below, whatever the plain one's length
     }
     if (plain > room && exp_len > room) return Layout{};
     // 3. Write the shorter, the plain one on a tie.
@@ -119,7 +129,7 @@ Layout lay_out(const Decimal& x, int room) {
             std::memcpy(p, digits + whole, static_cast<std::size_t>(exp_j));
             p += exp_j;
         }
-        *p++ = 'E';
+        if (!sign_only) *p++ = 'E';
         p = std::to_chars(p, p + 8, x.q + exp_j).ptr;
         best.exponent = true;
     }
@@ -136,17 +146,16 @@ Layout lay_out(const Decimal& x, int room) {
 // lies in it, the nearest below or above does.
 int neighbours(float value, int p, Decimal out[3]) {
     char buf[48];
-    const auto r =
-        std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::scientific, p - 1);
+    const char* end = float_chars::scientific(buf, static_cast<double>(value), p - 1);
     // "-d.ddde+XX"
     const char* s = buf;
     const bool negative = *s == '-';
     if (negative) ++s;
     std::uint64_t D = 0;
-    for (; s < r.ptr && *s != 'e'; ++s)
+    for (; s < end && *s != 'e'; ++s)
         if (*s != '.') D = D * 10 + static_cast<std::uint64_t>(*s - '0');
     int X = 0;
-    std::from_chars(s + 1 + (s[1] == '+' ? 1 : 0), r.ptr, X);
+    std::from_chars(s + 1 + (s[1] == '+' ? 1 : 0), end, X);
     const int q = X - (p - 1);
     out[0] = stripped(negative, D, q);
     // Below in magnitude: 10^(p-1) steps down to 99..9 one decade lower.
@@ -160,7 +169,7 @@ int neighbours(float value, int p, Decimal out[3]) {
     return count;
 }
 
-bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool same_bits(float a, float b) { return bit_cast<std::uint32_t>(a) == bit_cast<std::uint32_t>(b); }
 
 // What the reader reads a text as, right-justified in `room` + 1 columns.
 bool read_text(std::string_view text, int width, float& value) {
@@ -239,6 +248,32 @@ FieldText special(float value, int room) {
     return out;
 }
 
+// Where no text of the usual forms is exact, the one whose exponent is its
+// sign alone may be: the best of those that read back, as the search
+// above orders them; `out` unchanged when none does.
+void sign_only_exact(float value, int room, FieldText& out) {
+    if (out.exact || !std::isfinite(value) || value == 0) return;
+    const int width = room + 1;
+    const int sign = std::signbit(value) ? 1 : 0;
+    FieldText exact;
+    Rank best{0, 1000, 0, true, false, 0};
+    for (int p = 1; p <= MAX_DIGITS && p + sign + 2 <= room; ++p) {
+        Decimal c[3];
+        const int count = neighbours(value, p, c);
+        for (int i = 0; i < count; ++i) {
+            const Layout l = lay_out(c[i], room, true);
+            float v = 0;
+            if (l.length == 0 || !read_text(l.view(), width, v) || !same_bits(v, value)) continue;
+            const Rank r = rank(c[i], l, v, value, i == 0);
+            if (better(r, best)) {
+                best = r;
+                take(exact, l, value, true);
+            }
+        }
+    }
+    if (exact.found) out = exact;
+}
+
 }  // namespace
 
 bool reads_back(std::string_view text, int width, float value) {
@@ -286,7 +321,9 @@ FieldText detail::shortest_text_plain(float value, int room) {
             }
         }
     }
-    return exact.found ? exact : nearest;
+    if (exact.found) return exact;
+    sign_only_exact(value, room, nearest);
+    return nearest;
 }
 
 namespace {
@@ -307,20 +344,20 @@ constexpr int SINGLE_ROUNDING_FROM_Q = -8;
 // 1: `out` holds the text; -1: std::to_chars' decimal takes more than the
 // room; 0: the fast path cannot tell.
 int fast_exact(float value, int room, FieldText& out) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    char buf[float_chars::MAX_CHARS];
+    const char* end = float_chars::shortest_scientific(buf, value);
     const char* s = buf;
     const bool negative = *s == '-';
     if (negative) ++s;
     std::uint64_t D = 0;
     int n = 0;
-    for (; s < r.ptr && *s != 'e'; ++s)
+    for (; s < end && *s != 'e'; ++s)
         if (*s != '.') {
             D = D * 10 + static_cast<std::uint64_t>(*s - '0');
             ++n;
         }
     int X = 0;
-    std::from_chars(s + 1 + (s[1] == '+' ? 1 : 0), r.ptr, X);
+    std::from_chars(s + 1 + (s[1] == '+' ? 1 : 0), end, X);
     const Decimal x = stripped(negative, D, X - (n - 1));
     const Layout l = lay_out(x, room);
     if (l.length == 0) return -1;
@@ -365,7 +402,7 @@ bool in_plain_domain(float value, int room, PlainDomain& d) {
     while (a >= DECADES[d.X + 2]) ++d.X;
     // A normal float: bits 0-22 the significand without its leading 1,
     // bits 23-30 the exponent biased by 127, so a = m * 2^(E - 150).
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    const std::uint32_t bits = bit_cast<std::uint32_t>(value);
     d.m = (bits & 0x7FFFFFu) | 0x800000u;
     d.e = 150 - static_cast<int>((bits >> 23) & 0xFFu);
     return d.e >= 1 && d.e <= 32;

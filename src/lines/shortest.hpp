@@ -8,11 +8,20 @@
 #include <cstdint>
 #include <string_view>
 
+#include "reach/fields.hpp"
+
 namespace reachtab::lines {
 
 // Columns of a real field (F8.0) and of the reach number (I5).
-inline constexpr int REAL_WIDTH = 8;
-inline constexpr int RCH_WIDTH = 5;
+inline constexpr int REAL_WIDTH = field_width(field_index("LENGTH"));
+inline constexpr int RCH_WIDTH = field_width(field_index("RCH"));
+static_assert(
+    [] {
+        for (int k = 1; k < REACH_FIELDS; ++k)
+            if (field_width(k) != REAL_WIDTH) return false;
+        return true;
+    }(),
+    "every real field of a reach line is as wide as the others");
 
 // Room for the longest text any width below takes, and the widest field a
 // text is sought for (the nine significant digits every float needs at

@@ -7,17 +7,26 @@
 
 #include <climits>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <string>
+#include <vector>
+
+// Where the platform has no threads (WebAssembly built without them), the
+// table is read and its lines written by one thread in turn.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__) && !defined(REACHTAB_LINES_ONE_THREAD)
+#define REACHTAB_LINES_ONE_THREAD 1
+#endif
+#ifndef REACHTAB_LINES_ONE_THREAD
+#include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <string>
 #include <thread>
-#include <vector>
+#endif
 
 #include "check/line_check.hpp"
 #include "check/table_check.hpp"
+#include "common/text_format.hpp"
 #include "driver/run.hpp"
 #include "hydraulics/hydraulics.hpp"
 #include "lines/columns.hpp"
@@ -30,43 +39,75 @@
 
 namespace reachtab::lines {
 
-int open_input(const std::string& path) {
+namespace {
+
+void say_plain(const Sink& sink, const std::string& text) { sink("reachtab-lines: " + text + "\n"); }
+
+}  // namespace
+
+int open_input(const std::string& path, const Sink& sink) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     int err = fd < 0 ? errno : 0;
     struct stat st {};
     if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) err = EISDIR;
     if (err != 0) {
         if (fd >= 0) ::close(fd);
-        std::fprintf(stderr, "reachtab-lines: cannot read %s: %s\n", path.c_str(), std::strerror(err));
+        say_plain(sink, "cannot read " + path + ": " + std::strerror(err));
         return -1;
     }
     return fd;
 }
 
-bool output_is_not_input(const Options& o) {
+bool output_is_not_input(const Options& o, const Sink& sink) {
     if (o.output.empty() || !same_file(o.output, o.input)) return true;
-    std::fprintf(stderr, "reachtab-lines: %s is the file being read (%s); the output needs another name\n",
-                 o.output.c_str(), o.input.c_str());
+    say_plain(sink, o.output + " is the file being read (" + o.input + "); the output needs another name");
     return false;
 }
 
-bool start_output(const Options& o, OutputFile& out) {
+bool start_output(const Options& o, OutputFile& out, const Sink& sink) {
     const int err = open_output(o.output, out);
     if (err == 0) return true;
-    std::fprintf(stderr, "reachtab-lines: cannot write %s: %s\n",
-                 o.output.empty() ? "a file for standard output" : o.output.c_str(), std::strerror(err));
+    say_plain(sink, "cannot write " + (o.output.empty() ? std::string("a file for standard output") : o.output) + ": " +
+                        std::strerror(err));
     return false;
 }
 
 namespace {
 
-// A cell's text in apostrophes, for a message.
-std::string quote(std::string_view text) {
-    std::string q(1, '\'');
-    q.append(trimmed(text));
-    q += '\'';
-    return q;
+// An open file descriptor, closed when it goes.
+struct OwnedFd {
+    int fd = -1;
+    explicit OwnedFd(int f) : fd(f) {}
+    OwnedFd(const OwnedFd&) = delete;
+    OwnedFd& operator=(const OwnedFd&) = delete;
+    ~OwnedFd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Text from the table for a message: bytes that would break the message's
+// line (a NUL, a line end in a quoted cell) escaped.
+std::string escaped(std::string_view text) {
+    std::string e;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7F) {
+            e += c;
+            continue;
+        }
+        switch (c) {
+            case '\0': e += "\\0"; break;
+            case '\n': e += "\\n"; break;
+            case '\r': e += "\\r"; break;
+            case '\t': e += "\\t"; break;
+            default: e += format("\\x%02X", u);
+        }
+    }
+    return e;
 }
+
+// A cell's text for a message, in apostrophes.
+std::string quote(std::string_view text) { return "'" + escaped(trimmed(text)) + "'"; }
 
 // Where one field's values come from, resolved against the header.
 struct Source {
@@ -81,54 +122,125 @@ std::string with_unit(const std::string& number, const Unit& unit) {
     return unit.name[0] == '\0' ? number : number + " " + unit.name;
 }
 
+// What became of a cell's or a --set value's number.
+enum class Took { VALUE, INFINITE, FAILED };
+
 // A cell's or a --set value's number as the field's value. On failure,
-// `why` says what is wrong, naming the column, and `note` its kind.
-bool field_value(int k, std::string_view text, const Unit& unit, bool decimal_comma, bool full_width, ReachRecord& r,
+// `why` says what is wrong, and `note` its kind.
+Took field_value(int k, std::string_view text, const Unit& unit, bool decimal_comma, bool full_width, ReachRecord& r,
                  std::string& why, Note& note) {
-    double number = 0;
-    if (!read_number(text, decimal_comma, number, why)) {
-        note = trimmed(text).empty()                    ? Note::EMPTY_CELL
-               : why.find("range") != std::string::npos ? Note::OUT_OF_RANGE
-                                                        : Note::NOT_A_NUMBER;
-        if (note == Note::NOT_A_NUMBER || note == Note::OUT_OF_RANGE) why = quote(text) + " " + why;
-        return false;
+    CellNumber number;
+    switch (read_number(text, decimal_comma, number, why)) {
+        case NumberFault::NONE: break;
+        case NumberFault::EMPTY: note = Note::EMPTY_CELL; return Took::FAILED;
+        case NumberFault::NOT_A_NUMBER:
+        case NumberFault::NOT_FINITE:
+            note = Note::NOT_A_NUMBER;
+            why = quote(text) + " " + why;
+            return Took::FAILED;
+        case NumberFault::OUT_OF_RANGE:
+            note = Note::OUT_OF_RANGE;
+            why = quote(text) + " " + why;
+            return Took::FAILED;
     }
     if (k == 0) {
+        // A reach number by its text: 2.0000000000000001 is no whole number,
+        // though its nearest double is.
         FieldText t;
         const int fits = room(0, full_width);
-        if (number != std::floor(number) || std::fabs(number) > 1e9 ||
-            !int_text(static_cast<std::int32_t>(number), fits, t)) {
+        std::int64_t whole = 0;
+        if (!whole_number(number, whole) || whole > 1000000000 || whole < -1000000000 ||
+            !int_text(static_cast<std::int32_t>(whole), fits, t)) {
             note = Note::REACH_NUMBER;
             why = quote(text) + " is not a reach number: RCH takes a whole number of at most " + std::to_string(fits) +
                   " characters" + (full_width ? "" : ", so that a blank stands in front of it") + " (" +
                   (full_width ? "-9999 to 99999" : "-999 to 9999") + ")";
-            return false;
+            return Took::FAILED;
         }
-        r.RCH = static_cast<std::int32_t>(number);
-        return true;
+        r.RCH = static_cast<std::int32_t>(whole);
+        return Took::VALUE;
     }
     float v = 0;
-    if (!to_field_value(number, unit, v)) {
-        note = Note::OUT_OF_RANGE;
-        why = quote(text) + " is beyond the range of a single-precision value";
-        return false;
-    }
+    const bool finite = to_field_value(number, unit, v);
     real_field(r, k) = v;
-    return true;
+    if (finite) return Took::VALUE;
+    // Beyond the floats: what reachtab reads such a field as.
+    note = Note::INFINITE;
+    why = quote(text) + " is beyond the range of a single-precision value: written as " +
+          std::string(v < 0 ? "-1E39" : "1E39") + ", which reachtab reads as an infinity";
+    return Took::INFINITE;
 }
 
-// The field a column of a reach line lies in.
-int field_at(int column) {
-    if (column <= RCH_WIDTH) return 0;
-    const int k = 1 + (column - RCH_WIDTH - 1) / REAL_WIDTH;
-    return k < REACH_FIELDS ? k : REACH_FIELDS - 1;
+// The letters of a name, upper case, for telling names apart: "Elev_Up"
+// and "ELEV UP" are near.
+std::string folded(std::string_view s) {
+    std::string f;
+    for (char c : s) f += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return f;
 }
 
-// Finds the column of each field in the header; false after messages.
-bool resolve(const Options& o, const CsvRow& header, Source sources[REACH_FIELDS]) {
-    bool ok = true;
+// The edits (a character put in, taken out or changed) from a to b.
+std::size_t edits(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t next = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = row[j];
+            row[j] = next;
+        }
+    }
+    return row[b.size()];
+}
+
+// The header's column nearest to `name`, if one is near enough to be meant.
+int nearest_column(const CsvRow& header, std::string_view name) {
+    const std::string want = folded(name);
+    int best = -1;
+    std::size_t best_edits = 0;
+    for (std::size_t i = 0; i < header.cells.size(); ++i) {
+        const std::string h = folded(trimmed(header.cells[i].text));
+        if (h.empty()) continue;
+        const std::size_t e = edits(want, h);
+        if (best < 0 || e < best_edits) {
+            best = static_cast<int>(i);
+            best_edits = e;
+        }
+    }
+    const std::size_t longer = std::max(want.size(), std::size_t{1});
+    return best >= 0 && 2 * best_edits <= longer ? best : -1;
+}
+
+// The unit a column's name ends in ("Bot_Width_FT": ft), or nullptr.
+const char* unit_in_name(std::string_view name) {
+    static const char* const NAMED[] = {"mi", "km", "m", "cm", "ft"};
+    for (const char* u : NAMED) {
+        const std::size_t n = std::strlen(u);
+        if (name.size() > n + 1 && name[name.size() - n - 1] == '_' && same_letters(name.substr(name.size() - n), u))
+            return u;
+    }
+    return nullptr;
+}
+
+// A header read with the wrong delimiter is one cell: the delimiter that
+// splits it, if one does.
+char delimiter_that_splits(const CsvRow& header, char delimiter) {
+    if (header.cells.size() != 1) return 0;
+    for (const char d : {';', '\t', ','})
+        if (d != delimiter && header.cells[0].text.find(d) != std::string_view::npos) return d;
+    return 0;
+}
+
+std::string delimiter_name(char d) { return d == '\t' ? "tab" : std::string(1, d); }
+
+// Finds the column of each field in the header; false after messages. A
+// column whose name says another unit than it is taken in gets a warning.
+bool resolve(const Options& o, const CsvRow& header, Source sources[REACH_FIELDS], Messages& m) {
+    bool ok = true, missing = false;
     auto fail = [&](const std::string& message) {
-        std::fprintf(stderr, "reachtab-lines: %s\n", message.c_str());
+        say_plain(*m.sink, message);
         ok = false;
     };
     for (int k = 0; k < REACH_FIELDS; ++k) {
@@ -144,7 +256,7 @@ bool resolve(const Options& o, const CsvRow& header, Source sources[REACH_FIELDS
             ReachRecord r;
             std::string why;
             Note note;
-            if (!field_value(k, f.value, *s.unit, o.decimal_comma, o.full_width, r, why, note)) {
+            if (field_value(k, f.value, *s.unit, o.decimal_comma, o.full_width, r, why, note) != Took::VALUE) {
                 if (note == Note::EMPTY_CELL) why = "is empty";
                 fail("--set " + std::string(name) + "=" + f.value + ": the value " + why);
                 continue;
@@ -165,7 +277,15 @@ bool resolve(const Options& o, const CsvRow& header, Source sources[REACH_FIELDS
         const std::vector<int>& found = exact.empty() ? loose : exact;
         if (found.size() == 1) {
             s.cell = found[0];
-            s.column = std::string(trimmed(header.cells[static_cast<std::size_t>(s.cell)].text));
+            const Cell& c = header.cells[static_cast<std::size_t>(s.cell)];
+            s.column = escaped(trimmed(c.text));
+            const char* named = unit_in_name(s.column);
+            const char* taken = s.unit->name[0] != '\0' ? s.unit->name : nullptr;
+            if (named != nullptr && taken != nullptr && !same_letters(named, taken))
+                say(m, Note::UNIT_IN_NAME, o.input, c.line, c.column,
+                    "column " + s.column + "'s name says " + named + ", but " + name + " is taken from it in " + taken +
+                        (f.unit.empty() ? " (its own unit); " : "; ") + "--map " + name + "=" + s.column +
+                        ":UNIT names the unit");
             continue;
         }
         if (found.size() > 1) {
@@ -173,14 +293,33 @@ bool resolve(const Options& o, const CsvRow& header, Source sources[REACH_FIELDS
                  name + " is in with --map " + name + "=COLUMN");
             continue;
         }
-        std::string m = o.input + ": no column " + (f.mapped ? "'" + f.column + "'" : std::string(name)) + " for " +
-                        name + ": name one with --map " + name + "=COLUMN" +
-                        (quantity(k) == Quantity::LENGTH || quantity(k) == Quantity::HEIGHT ? "[:UNIT]" : "") +
-                        " or give every row one value with --set " + name + "=VALUE";
+        missing = true;
+        // A unit the field does not take stays part of the column's name;
+        // then the unit is the slip.
         const std::size_t colon = f.column.rfind(':');
-        if (f.mapped && colon != std::string::npos)
-            m += " ('" + f.column.substr(colon + 1) + "' is no unit of " + name + ": " + unit_names(k) + ")";
-        fail(m);
+        if (f.mapped && colon != std::string::npos) {
+            std::string units = unit_names(k);
+            if (const std::size_t o_r = units.rfind(" or "); o_r != std::string::npos) units.replace(o_r, 4, ", ");
+            fail("'" + f.column.substr(colon + 1) + "' is no unit of " + name + ": " + units + " (in " + f.given + ")");
+            continue;
+        }
+        std::string message = o.input + ": no column " + (f.mapped ? quote(f.column) : std::string(name)) + " for " +
+                              name + ": name one with --map " + name + "=COLUMN" +
+                              (quantity(k) == Quantity::LENGTH || quantity(k) == Quantity::HEIGHT ? "[:UNIT]" : "") +
+                              " or give every row one value with --set " + name + "=VALUE";
+        const int near = nearest_column(header, f.column);
+        if (near >= 0) message += "; the nearest is " + quote(header.cells[static_cast<std::size_t>(near)].text);
+        fail(message);
+    }
+    if (missing) {
+        std::string columns;
+        for (const Cell& c : header.cells) columns += (columns.empty() ? "" : ", ") + quote(c.text);
+        say_plain(*m.sink, o.input + ": the header row (line " + std::to_string(header.line) + ") has " +
+                               std::to_string(header.cells.size()) + " column" + (header.cells.size() == 1 ? "" : "s") +
+                               ": " + columns);
+        if (const char d = delimiter_that_splits(header, o.delimiter))
+            say_plain(*m.sink, o.input + ": the header splits on '" + delimiter_name(d) + "' but not on '" +
+                                   delimiter_name(o.delimiter) + "': --delimiter '" + delimiter_name(d) + "'?");
     }
     return ok;
 }
@@ -206,7 +345,7 @@ struct Run {
 };
 
 // One row on its way from the table to the reach file: made by the reading
-// thread, written and checked by the writing one, in the table's order.
+// step, written and checked by the writing one, in the table's order.
 struct RowOut {
     long line = 0;     // the row's line in the table
     bool bad = false;  // no reach line: an error was said
@@ -217,6 +356,15 @@ struct RowOut {
     char text[REACH_COLUMNS + 1] = {};
     ReachRecord expected;  // what the line must read back as
     std::string notes;     // the row's messages, ready to write
+};
+
+// The values of each field written as the nearest that fits, summed up:
+// how many, and the one that changed most.
+struct Inexact {
+    long count[REACH_FIELDS] = {};
+    double largest[REACH_FIELDS] = {};
+    long line[REACH_FIELDS] = {};
+    std::string asked[REACH_FIELDS], written[REACH_FIELDS];
 };
 
 // The findings reachtab-check gives a written line, each at the cell of the
@@ -241,18 +389,154 @@ bool check_written(const Options& o, Run& run, const RowOut& row, Messages& m) {
         return true;
     }
     for (const check::Finding& f : d.kept) {
-        const RowOut::Place& p = row.places[field_at(f.where.column)];
+        const RowOut::Place& p = row.places[field_at_column(f.where.column)];
         say(m, f, o.input, p.line, p.column);
     }
     return true;
 }
 
-// Batches of rows from the reading thread to the writing one, at most a few
-// at a time, so that memory stays the same whatever the table's length.
+// The writing step: each row's messages, then its line into the output
+// while no row before it failed, then the check's findings.
+struct Writer {
+    const Options& o;
+    std::FILE* out;
+    Messages m;  // the findings of the check
+    Run run;
+    bool bad_seen = false;
+    bool internal_fault = false;
+
+    void write(const std::vector<RowOut>& batch) {
+        for (const RowOut& row : batch) {
+            if (!m.quiet && !row.notes.empty()) put(m, row.notes);
+            if (row.bad) {
+                bad_seen = true;
+                continue;
+            }
+            if (internal_fault) continue;
+            if (!bad_seen) std::fwrite(row.text, 1, REACH_COLUMNS + 1, out);
+            // What the line reads back as is what was asked for, or what
+            // the warnings said would be written instead: reachtab's
+            // reader says so.
+            if (!check_written(o, run, row, m)) {
+                put(m, format("%s:%ld:1: error: internal: the line made of this row does not read back "
+                              "as its values: \"%.*s\"; nothing written\n",
+                              o.input.c_str(), row.line, static_cast<int>(REACH_COLUMNS), row.text));
+                internal_fault = true;
+            }
+        }
+    }
+};
+
+// The reading step: the table's rows after the header, each made a line.
+struct Reader {
+    const Options& o;
+    const Source* sources;
+    std::size_t header_cells;
+    long header_line;
+    Messages m;
+    Inexact inexact;
+    long rows = 0, bad_rows = 0;
+
+    // The row's line, or the messages that say why it has none.
+    void make(const CsvRow& row, RowOut& out) {
+        out.line = row.line;
+        auto row_error = [&](Note note, long line, int column, const std::string& message) {
+            say_into(out.notes, m, note, o.input, line, column, message);
+            out.bad = true;
+        };
+        if (!row.error.empty()) {
+            row_error(Note::CSV_SYNTAX, row.error_line, row.error_column, row.error);
+        } else if (row.cells.size() != header_cells) {
+            const Cell& c = row.cells.size() > header_cells ? row.cells[header_cells] : row.cells.back();
+            row_error(
+                Note::CELL_COUNT, c.line, c.column,
+                "the row has " + std::to_string(row.cells.size()) + " cells, the header row (line " +
+                    std::to_string(header_line) + ") " + std::to_string(header_cells) +
+                    (row.cells.size() > header_cells ? ": a delimiter inside a value? (a decimal comma needs "
+                                                       "--decimal-comma and the cell quoted, or ';' as the delimiter)"
+                                                     : ""));
+        }
+        ReachRecord r;
+        FieldText texts[REACH_FIELDS];
+        for (int k = 0; k < REACH_FIELDS && !out.bad; ++k) {
+            const Source& s = sources[k];
+            if (s.cell < 0) {
+                out.places[k] = {row.line, 1};
+                if (k == 0)
+                    r.RCH = s.RCH;
+                else
+                    real_field(r, k) = s.value;
+            } else {
+                const Cell& c = row.cells[static_cast<std::size_t>(s.cell)];
+                out.places[k] = {c.line, c.column};
+                std::string why;
+                Note note;
+                const Took took = field_value(k, c.text, *s.unit, o.decimal_comma, o.full_width, r, why, note);
+                if (took == Took::FAILED) {
+                    row_error(note, c.line, c.column,
+                              column_name(s, k) + " " + (note == Note::EMPTY_CELL ? "is empty" : why));
+                    break;
+                }
+                if (took == Took::INFINITE)
+                    say_into(out.notes, m, note, o.input, c.line, c.column, column_name(s, k) + " " + why);
+            }
+            if (k == 0) {
+                int_text(r.RCH, room(0, o.full_width), texts[0]);
+                continue;
+            }
+            texts[k] = shortest_text(real_field(r, k), room(k, o.full_width));
+            if (!texts[k].exact) nearest(k, row, real_field(r, k), texts[k], out);
+        }
+        if (out.bad) {
+            ++bad_rows;
+        } else {
+            lay_out_line(texts, out.text);
+            out.expected = r;
+            for (int k = 1; k < REACH_FIELDS; ++k) real_field(out.expected, k) = texts[k].written;
+        }
+    }
+
+    // A value without a text of its room, written as the nearest value that
+    // has one: summed up, and with --verbose said.
+    void nearest(int k, const CsvRow& row, float v, const FieldText& text, RowOut& out) {
+        const double change = std::fabs(static_cast<double>(text.written) - static_cast<double>(v));
+        const bool most = inexact.count[k] == 0 || change > inexact.largest[k];
+        ++inexact.count[k];
+        if (!most && !o.verbose) {
+            ++m.notes[static_cast<int>(Note::INEXACT)];
+            return;
+        }
+        const Source& s = sources[k];
+        const std::string asked =
+            s.cell >= 0 ? with_unit(std::string(trimmed(row.cells[static_cast<std::size_t>(s.cell)].text)), *s.unit)
+                        : with_unit(o.fields[k].value, *s.unit);
+        if (most) {
+            inexact.largest[k] = change;
+            inexact.line[k] = out.places[k].line;
+            inexact.asked[k] = asked;
+            inexact.written[k] = std::string(text.view());
+        }
+        if (!o.verbose || m.quiet) {
+            ++m.notes[static_cast<int>(Note::INEXACT)];
+            return;
+        }
+        const Unit* own = nullptr;
+        units(quantity(k), own);
+        say_into(out.notes, m, Note::INEXACT, o.input, out.places[k].line, out.places[k].column,
+                 inexact_message(k, asked, with_unit(exact_text(v), *own), text, o.full_width));
+    }
+};
+
+// Reads the rows and writes their lines, in the table's order. With
+// threads, this one reads and makes the lines while another writes and
+// checks them; batches of rows go between the two, at most a few at a
+// time, so that memory stays the same whatever the table's length.
+constexpr std::size_t BATCH_ROWS = 2048;
+
+#ifndef REACHTAB_LINES_ONE_THREAD
 class RowQueue {
 public:
-    static constexpr std::size_t ROWS = 2048;  // rows a batch holds
-    static constexpr std::size_t DEPTH = 4;    // batches waiting, at most
+    static constexpr std::size_t DEPTH = 4;  // batches waiting, at most
 
     void push(std::vector<RowOut>&& batch) {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -282,200 +566,142 @@ private:
     std::deque<std::vector<RowOut>> full_;
     bool done_ = false;
 };
+#endif
 
-// The writing thread's part: each row's messages, then its line into the
-// output while no row before it failed, then the check's findings.
-struct Writer {
-    const Options& o;
-    RowQueue& queue;
-    std::FILE* out;
-    Messages m;  // the findings of the check
-    Run run;
-    bool bad_seen = false;
-    bool internal_fault = false;
-
-    void operator()() {
-        std::vector<RowOut> batch;
-        while (queue.pop(batch)) {
-            for (const RowOut& row : batch) {
-                if (!m.quiet && !row.notes.empty()) std::fputs(row.notes.c_str(), stderr);
-                if (row.bad) {
-                    bad_seen = true;
-                    continue;
-                }
-                if (internal_fault) continue;
-                if (!bad_seen) std::fwrite(row.text, 1, REACH_COLUMNS + 1, out);
-                // What the line reads back as is what was asked for, or what
-                // the warnings said would be written instead: reachtab's
-                // reader says so.
-                if (!check_written(o, run, row, m)) {
-                    std::fprintf(stderr,
-                                 "%s:%ld:1: error: internal: the line made of this row does not read back "
-                                 "as its values: \"%.*s\"; nothing written\n",
-                                 o.input.c_str(), row.line, static_cast<int>(REACH_COLUMNS), row.text);
-                    internal_fault = true;
-                }
-            }
-        }
-    }
-};
-
-}  // namespace
-
-int table_to_lines(const Options& o) {
-    const int fd = open_input(o.input);
-    if (fd < 0) return NOTHING_WRITTEN;
-    if (!output_is_not_input(o)) return NOTHING_WRITTEN;
-    CsvReader csv(fd, o.delimiter);
-    Messages m;
-    m.quiet = o.quiet;
+void convert_rows(bool threads, CsvReader& csv, Reader& reader, Writer& writer) {
     CsvRow row;
-    if (!csv.next(row)) {
-        if (csv.error() != 0)
-            std::fprintf(stderr, "reachtab-lines: cannot read %s: %s\n", o.input.c_str(), std::strerror(csv.error()));
-        else
-            std::fprintf(stderr, "reachtab-lines: %s is empty: a header row names the columns\n", o.input.c_str());
-        return NOTHING_WRITTEN;
-    }
-    if (!row.error.empty()) {
-        say(m, Note::CSV_SYNTAX, o.input, row.error_line, row.error_column, row.error + " (in the header row)");
-        return NOTHING_WRITTEN;
-    }
-    Source sources[REACH_FIELDS];
-    if (!resolve(o, row, sources)) return NOTHING_WRITTEN;
-    const std::size_t header_cells = row.cells.size();
-    const long header_line = row.line;
-
-    OutputFile out;
-    if (!start_output(o, out)) return NOTHING_WRITTEN;
-    // Two threads: this one reads the table and makes the lines, the other
-    // writes them and checks them, in the table's order.
-    RowQueue queue;
-    Writer writer{o, queue, out.f, {}, {}, false, false};
-    writer.m.quiet = o.quiet;
-    writer.run.scratch.quiet = true;
-    writer.run.scratch.keep_per_kind = o.quiet ? 0 : LONG_MAX;
-    std::thread writing(std::ref(writer));
-    long rows = 0, bad_rows = 0;
     std::vector<RowOut> batch;
-    batch.reserve(RowQueue::ROWS);
-    while (csv.next(row)) {
-        if (blank_row(row)) continue;
-        ++rows;
-        batch.emplace_back();
-        RowOut& out_row = batch.back();
-        out_row.line = row.line;
-        auto row_error = [&](Note note, long line, int column, const std::string& message) {
-            say_into(out_row.notes, m, note, o.input, line, column, message);
-            out_row.bad = true;
-        };
-        if (!row.error.empty()) {
-            row_error(Note::CSV_SYNTAX, row.error_line, row.error_column, row.error);
-        } else if (row.cells.size() != header_cells) {
-            const Cell& c = row.cells.size() > header_cells ? row.cells[header_cells] : row.cells.back();
-            row_error(
-                Note::CELL_COUNT, c.line, c.column,
-                "the row has " + std::to_string(row.cells.size()) + " cells, the header row (line " +
-                    std::to_string(header_line) + ") " + std::to_string(header_cells) +
-                    (row.cells.size() > header_cells ? ": a delimiter inside a value? (a decimal comma needs "
-                                                       "--decimal-comma and the cell quoted, or ';' as the delimiter)"
-                                                     : ""));
+    batch.reserve(BATCH_ROWS);
+    auto read_batch = [&] {
+        while (batch.size() < BATCH_ROWS && csv.next(row)) {
+            if (blank_row(row)) continue;
+            ++reader.rows;
+            batch.emplace_back();
+            reader.make(row, batch.back());
         }
-        ReachRecord r;
-        FieldText texts[REACH_FIELDS];
-        for (int k = 0; k < REACH_FIELDS && !out_row.bad; ++k) {
-            const Source& s = sources[k];
-            if (s.cell < 0) {
-                out_row.places[k] = {row.line, 1};
-                if (k == 0)
-                    r.RCH = s.RCH;
-                else
-                    real_field(r, k) = s.value;
-            } else {
-                const Cell& c = row.cells[static_cast<std::size_t>(s.cell)];
-                out_row.places[k] = {c.line, c.column};
-                std::string why;
-                Note note;
-                if (!field_value(k, c.text, *s.unit, o.decimal_comma, o.full_width, r, why, note)) {
-                    row_error(note, c.line, c.column,
-                              column_name(s, k) + " " + (note == Note::EMPTY_CELL ? "is empty" : why));
-                    break;
-                }
-            }
-            if (k == 0) {
-                int_text(r.RCH, room(0, o.full_width), texts[0]);
-                continue;
-            }
-            const float v = real_field(r, k);
-            texts[k] = shortest_text(v, room(k, o.full_width));
-            if (texts[k].exact) continue;
-            if (o.quiet) {
-                ++m.notes[static_cast<int>(Note::INEXACT)];
-                continue;
-            }
-            // No text of the room reads back as the value: the nearest value
-            // that has one is written, and said.
-            const Unit* own = nullptr;
-            units(quantity(k), own);
-            std::string asked;
-            if (s.cell >= 0)
-                asked = with_unit(std::string(trimmed(row.cells[static_cast<std::size_t>(s.cell)].text)), *s.unit);
-            else
-                asked = with_unit(o.fields[k].value, *s.unit);
-            const std::string message =
-                inexact_message(k, asked, with_unit(exact_text(v), *own), texts[k], o.full_width);
-            say_into(out_row.notes, m, Note::INEXACT, o.input, out_row.places[k].line, out_row.places[k].column,
-                     message);
-        }
-        if (out_row.bad) {
-            ++bad_rows;
-        } else {
-            lay_out_line(texts, out_row.text);
-            out_row.expected = r;
-            for (int k = 1; k < REACH_FIELDS; ++k) real_field(out_row.expected, k) = texts[k].written;
-        }
-        if (batch.size() == RowQueue::ROWS) {
+        return !batch.empty();
+    };
+#ifndef REACHTAB_LINES_ONE_THREAD
+    if (threads) {
+        RowQueue queue;
+        std::thread writing([&] {
+            std::vector<RowOut> got;
+            while (queue.pop(got)) writer.write(got);
+        });
+        while (read_batch()) {
             queue.push(std::move(batch));
             batch = {};
-            batch.reserve(RowQueue::ROWS);
+            batch.reserve(BATCH_ROWS);
         }
+        queue.finish();
+        writing.join();
+        return;
     }
-    if (!batch.empty()) queue.push(std::move(batch));
-    queue.finish();
-    writing.join();
+#endif
+    (void)threads;
+    while (read_batch()) {
+        writer.write(batch);
+        batch.clear();
+    }
+}
+
+// The values written as the nearest that fits, per field, after the summary.
+void print_inexact(const Options& o, const Inexact& x, const Messages& m) {
+    long total = 0;
+    for (long c : x.count) total += c;
+    if (total == 0) return;
+    put(m, format("%s: %ld value%s written as the nearest value that fits its columns%s:\n", o.input.c_str(), total,
+                  total == 1 ? "" : "s", o.verbose ? "" : " (--verbose names each)"));
+    for (int k = 1; k < REACH_FIELDS; ++k) {
+        if (x.count[k] == 0) continue;
+        const Unit* own = nullptr;
+        units(quantity(k), own);
+        const std::string unit = own->name[0] != '\0' ? std::string(" ") + own->name : "";
+        put(m, format("  %-22s %8ld value%s, the largest change %.3g%s at line %ld (%s written as %s)\n",
+                      REACH_FIELD_NAMES[k], x.count[k], x.count[k] == 1 ? "" : "s", x.largest[k], unit.c_str(),
+                      x.line[k], x.asked[k].c_str(), x.written[k].c_str()));
+    }
+}
+
+// The run's end: the file put in place, or nothing written, and the summary.
+int finish(const Options& o, const CsvReader& csv, Reader& reader, Writer& writer, OutputFile& out) {
+    Messages& m = reader.m;
     for (int k = 0; k < check::KIND_COUNT; ++k) m.findings[k] += writer.m.findings[k];
     if (writer.internal_fault) {
-        ::close(fd);
         discard_output(out);
         return NOTHING_WRITTEN;
     }
-    ::close(fd);
-    const char* to = o.output.empty() ? "standard output" : o.output.c_str();
+    const std::string to = o.output.empty() ? "standard output" : o.output;
     if (csv.error() != 0) {
         discard_output(out);
-        std::fprintf(stderr, "reachtab-lines: cannot read %s: %s\n", o.input.c_str(), std::strerror(csv.error()));
+        say_plain(*m.sink, "cannot read " + o.input + ": " + std::strerror(csv.error()));
         return NOTHING_WRITTEN;
     }
-    if (bad_rows > 0) {
+    const long rows = reader.rows;
+    if (reader.bad_rows > 0) {
         discard_output(out);
-        std::fprintf(stderr, "%s: %ld row%s, %ld of them cannot be reach lines: nothing written\n", o.input.c_str(),
-                     rows, rows == 1 ? "" : "s", bad_rows);
+        put(m, format("%s: %ld row%s, %ld of them cannot be reach lines: nothing written\n", o.input.c_str(), rows,
+                      rows == 1 ? "" : "s", reader.bad_rows));
         print_counts(m);
+        print_inexact(o, reader.inexact, m);
         return NOTHING_WRITTEN;
     }
     if (int err = commit_output(out)) {
-        std::fprintf(stderr, "reachtab-lines: cannot write %s: %s\n", to, std::strerror(err));
+        say_plain(*m.sink, "cannot write " + to + ": " + std::strerror(err));
         return NOTHING_WRITTEN;
     }
     const long e = errors(m), w = warnings(m);
-    std::fprintf(stderr, "%s: %ld reach line%s written to %s", o.input.c_str(), rows, rows == 1 ? "" : "s", to);
+    std::string summary =
+        format("%s: %ld reach line%s written to %s", o.input.c_str(), rows, rows == 1 ? "" : "s", to.c_str());
     if (e + w == 0) {
-        std::fprintf(stderr, ": no findings\n");
+        put(m, summary + ": no findings\n");
+        print_inexact(o, reader.inexact, m);
         return WRITTEN;
     }
-    std::fprintf(stderr, ": %ld error%s, %ld warning%s\n", e, e == 1 ? "" : "s", w, w == 1 ? "" : "s");
+    put(m, summary + format(": %ld error%s, %ld warning%s\n", e, e == 1 ? "" : "s", w, w == 1 ? "" : "s"));
     print_counts(m);
+    print_inexact(o, reader.inexact, m);
     return WRITTEN_WITH_WARNINGS;
+}
+
+}  // namespace
+
+int table_to_lines(const Options& o, const Sink& sink) {
+    Messages m;
+    m.sink = &sink;
+    m.quiet = o.quiet;
+    // 1. The table, and the output that is not it.
+    const OwnedFd in(open_input(o.input, sink));
+    if (in.fd < 0 || !output_is_not_input(o, sink)) return NOTHING_WRITTEN;
+    // 2. The header, and the column of each field in it.
+    CsvReader csv(in.fd, o.delimiter);
+    CsvRow header;
+    if (!csv.next(header)) {
+        if (csv.error() != 0)
+            say_plain(sink, "cannot read " + o.input + ": " + std::strerror(csv.error()));
+        else
+            sink(o.input + " is empty: a header row names the columns\n");
+        return NOTHING_WRITTEN;
+    }
+    if (!header.error.empty()) {
+        say(m, Note::CSV_SYNTAX, o.input, header.error_line, header.error_column,
+            header.error + " (in the header row)");
+        return NOTHING_WRITTEN;
+    }
+    Source sources[REACH_FIELDS];
+    if (!resolve(o, header, sources, m)) return NOTHING_WRITTEN;
+    // 3. Each row its line, written and checked.
+    OutputFile out;
+    if (!start_output(o, out, sink)) return NOTHING_WRITTEN;
+    Reader reader{o, sources, header.cells.size(), header.line, m, {}, 0, 0};
+    Writer writer{o, out.f, {}, {}, false, false};
+    writer.m.sink = &sink;
+    writer.m.quiet = o.quiet;
+    writer.run.scratch.quiet = true;
+    writer.run.scratch.keep_per_kind = o.quiet ? 0 : LONG_MAX;
+    convert_rows(o.threads, csv, reader, writer);
+    // 4. The file in place, or nothing, and the summary.
+    return finish(o, csv, reader, writer, out);
 }
 
 }  // namespace reachtab::lines

@@ -5,17 +5,10 @@
 #include <string_view>
 
 #include "common/types.hpp"
+#include "reach/fields.hpp"
 #include "runtime/formatted.hpp"
 
 namespace reachtab {
-
-// Fields of a reach line, in the order of the line, and the columns they
-// take: the reach number in columns 1-5, then nine reals of eight columns.
-inline constexpr int REACH_FIELDS = 10;
-inline constexpr const char* REACH_FIELD_NAMES[REACH_FIELDS] = {"RCH", "LENGTH", "ELUP", "ELDN", "W1",
-                                                                "W2",  "BKFH",   "SFP",  "NCH",  "NFP"};
-// Columns of a reach line that hold its fields; anything after them is ignored.
-inline constexpr std::size_t REACH_COLUMNS = 77;
 
 // Reads the next line with content of the reach file open under `unit`
 // with format 1000; blank lines are skipped. Returns 0 with `reach` filled
@@ -27,6 +20,13 @@ int read_reach(int unit, ReachRecord& reach);
 // the error of the first field that does not convert. With `spans`, also
 // tells where each field stood and which one failed.
 int convert_reach_line(std::string_view line, ReachRecord& reach, rt::RecordSpans* spans = nullptr);
+
+namespace detail {
+// The general conversion of a reach line alone, without the one-pass path
+// for plain lines that convert_reach_line takes first; the tests and the
+// fuzz target hold the two to the same status and values.
+int convert_reach_line_general(std::string_view line, ReachRecord& reach, rt::RecordSpans* spans = nullptr);
+}  // namespace detail
 
 // True when the reach columns of a line (without its line end) hold only
 // blanks: such a line carries no reach and is skipped.

@@ -39,6 +39,10 @@ template <const Format& F>
 struct RecordLayout {
     std::array<char, F.max_chars> text{};
     std::array<FieldSlot, F.fields> slots{};
+    // The fields take every column and only the line end is left (a table
+    // row): each field writes all its columns, so the blanks under them need
+    // not be laid first.
+    bool fields_fill_line = false;
 };
 
 template <const Format& F>
@@ -64,6 +68,9 @@ constexpr RecordLayout<F> lay_out_record() {
         }
     }
     r.text[p++] = '\n';
+    int field_columns = 0;
+    for (const FieldSlot& slot : r.slots) field_columns += slot.w;
+    r.fields_fill_line = field_columns == p - 1;
     // max_chars counts exactly these characters; a difference would leave
     // garbage in the line or run past it.
     if (p != F.max_chars || field != F.fields) throw std::logic_error("record layout disagrees with its format");
@@ -99,7 +106,10 @@ inline void lay_out(char* line, V... values) {
     constexpr const RecordLayout<F>& L = LAYOUT<F>;
     // The fixed characters in one copy of a size known here, then each field
     // over its blanks.
-    std::memcpy(line, L.text.data(), L.text.size());
+    if constexpr (L.fields_fill_line)
+        line[F.max_chars - 1] = '\n';
+    else
+        std::memcpy(line, L.text.data(), L.text.size());
     [&]<std::size_t... K>(std::index_sequence<K...>) { (fixed::put_field<F, K>(line, values), ...); }
     (std::index_sequence_for<V...>{});
 }

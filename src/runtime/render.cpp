@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "common/bit_cast.hpp"
 #include "common/float_bits.hpp"
 
 namespace reachtab::rt {
@@ -234,7 +235,7 @@ void render_real(char* out, float v, int w, int d) {
     //    with its implicit 1 (none for a subnormal), e the unbiased exponent
     //    less the mantissa's bits.
     using namespace float_bits;
-    const auto bits = std::bit_cast<std::uint32_t>(v);
+    const auto bits = bit_cast<std::uint32_t>(v);
     const bool sign = (bits >> FLOAT_SIGN_SHIFT) != 0;
     const int biased = static_cast<int>(bits >> FLOAT_MANTISSA_BITS) & FLOAT_EXPONENT_ALL_ONES;
     const std::uint32_t fraction = bits & FLOAT_MANTISSA_MASK;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/bit_cast.hpp"
 #include "runtime/render.hpp"
 
 namespace reachtab::rt {
@@ -112,7 +113,7 @@ inline bool try_real(char* out, float v) {
         //    half to even. The program never changes the rounding mode; the
         //    field conversion's fast path (fields.cpp) relies on it too. The
         //    sum is 2^52 + N, whose 52 mantissa bits are N itself.
-        const auto N = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(s + 0x1p52));
+        const auto N = static_cast<std::uint32_t>(bit_cast<std::uint64_t>(s + 0x1p52));
         // 4. The integer part's digits in one word, leading zeros blanked.
         constexpr std::uint32_t P = pow10(D);
         const std::uint32_t I = N / P;

@@ -155,6 +155,12 @@ char* begin_record(int unit, int max_chars) {
     return u.file.buffer + committed;
 }
 
+bool has_room(int unit, std::size_t chars) {
+    const Unit& u = units[unit];
+    return u.writable && u.file.open.load(std::memory_order_relaxed) &&
+           OUT_CAPACITY - u.file.committed.load(std::memory_order_relaxed) >= chars;
+}
+
 void end_record(int unit, int used) {
     Unit& u = units[unit];
     commit_record(u.file, static_cast<std::size_t>(used));

@@ -69,6 +69,10 @@ void begin_transfer(int unit, bool reading, Access access, std::string_view form
 char* begin_record(int unit, int max_chars);
 void end_record(int unit, int used);
 
+// True when the unit is open for writing and begin_record(unit, chars) would
+// find the room without writing anything out first.
+bool has_room(int unit, std::size_t chars);
+
 // Marks the end of a group of records that only make sense together (a
 // reach's block). When a signal ends the run, a unit opened with
 // Keep::WHOLE_GROUPS keeps whole groups only: the records of an unfinished

@@ -8,9 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "driver/run.hpp"
 #include "hydraulics/hydraulics.hpp"
-#include "reach/reach_reader.hpp"
+#include "reach/reach_source.hpp"
 #include "splice/lines.hpp"
 #include "splice/numbers.hpp"
 #include "table/table_writer.hpp"
@@ -96,7 +95,11 @@ Taken read_table_file(const std::string& path, NewBlocks& out) {
             in_block = false;
         }
     }
-    if (result.error == 0 && r.error != 0) result = failed(r.error);
+    if (result.error == 0 && !result.refused && r.too_long_line != 0)
+        result =
+            refused(STRAY_LINE, path, r.too_long_line, 1,
+                    format("a line longer than %zu characters: not a table file as reachtab writes it", LONGEST_LINE));
+    if (result.error == 0 && !result.refused && r.error != 0) result = failed(r.error);
     if (result.error == 0 && !result.refused && in_block)
         result = refused(CUT_BLOCK, path, block.line, 1,
                          format("block %d is not whole: the file ends after %ld of its lines, before END FTABLE %d",
@@ -108,44 +111,38 @@ Taken read_table_file(const std::string& path, NewBlocks& out) {
 }
 
 Taken compute_blocks(const std::string& path, NewBlocks& out) {
-    LineReader r;
-    const int fd = start_file(path, out, r);
-    if (fd < 0) return failed(errno);
-    Line line;
+    out.file = path;
+    out.blocks.clear();
+    ReachSource source;
+    if (int err = open_reach_source(source, path)) return failed(err);
+    ReachLine r;
     Taken result;
-    bool first = true;
-    while (!result.refused && next_line(r, line)) {
-        // The line as reachtab's reader hands it over: a carriage return
-        // that ends it is part of its line end.
-        const std::string_view reach_line = without_cr(line.text);
-        if (is_blank_line(reach_line)) continue;
-        ReachRecord reach;
-        const int status = convert_reach_line(reach_line, reach);
-        switch (step_after_read(status, reach, first)) {
-            case RunStep::FAIL:
-                result = refused(REACH_LINE, path, line.number, 1,
-                                 first ? "reachtab stops at this line, which does not read as a reach: it writes no "
-                                         "tables (reachtab-check tells why)"
-                                       : format("reachtab stops at this line, which does not read as a reach, after "
-                                                "%zu tables (reachtab-check tells why)",
-                                                out.blocks.size()));
-                continue;
-            case RunStep::END:
-                result = refused(NO_TABLES, path, line.number, 1,
+    LineRead got;
+    while (!result.refused && (got = next_reach(source, r)) == LineRead::LINE) {
+        if (r.blank) continue;
+        if (r.stops_here) {
+            if (r.status != 0)
+                result = refused(REACH_LINE, path, r.line.number, 1,
+                                 r.first_reach ? "reachtab stops at this line, which does not read as a reach: it "
+                                                 "writes no tables (reachtab-check tells why)"
+                                               : format("reachtab stops at this line, which does not read as a "
+                                                        "reach, after %zu tables (reachtab-check tells why)",
+                                                        out.blocks.size()));
+            else
+                result = refused(NO_TABLES, path, r.line.number, 1,
                                  format("reachtab writes no tables for this reach file: its first reach number is "
                                         "%d, not a positive one",
-                                        reach.RCH));
-                continue;
-            case RunStep::TABULATE: break;
+                                        r.reach.RCH));
+            continue;
         }
-        first = false;
-        result = add_block(out, compute_table(reach), line.number);
+        result = add_block(out, compute_table(r.reach), r.line.number);
     }
-    ::close(fd);
-    if (r.error != 0) return failed(r.error);
+    const long lines = source.lines.lines;
+    close_line_source(source.lines);
+    if (!result.refused && got == LineRead::ERROR) return failed(source.lines.error);
     if (result.refused) return result;
-    if (first)
-        return refused(NO_TABLES, path, r.lines + 1, 1, "reachtab writes no tables: the reach file holds no reach");
+    if (out.blocks.empty())
+        return refused(NO_TABLES, path, lines + 1, 1, "reachtab writes no tables: the reach file holds no reach");
     return refuse_twice(out);
 }
 

@@ -10,8 +10,6 @@ namespace reachtab::splice {
 
 namespace {
 
-constexpr std::size_t PIECE = 1 << 20;
-
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 std::size_t skip_blanks(std::string_view t, std::size_t i) {
@@ -64,52 +62,39 @@ void read_number(std::string_view t, std::size_t i, LineKind& k) {
 }  // namespace
 
 void start_lines(LineReader& r, int fd) {
-    r.fd = fd;
-    r.buf.resize(PIECE);
-    r.begin = r.end = 0;
+    line_source_of_fd(r.source, fd, LONGEST_LINE + 1);
+    r.source.longest = LONGEST_LINE;
+    // A file's bytes are copied and compared as they are: blanks after its
+    // last line end are a line too.
+    r.source.blank_tail = true;
     r.offset = 0;
     r.lines = 0;
-    r.at_end = false;
     r.error = 0;
+    r.too_long_line = 0;
 }
 
 bool next_line(LineReader& r, Line& line) {
-    std::size_t searched = r.begin;
-    for (;;) {
-        const char* from = r.buf.data() + searched;
-        const void* nl = std::memchr(from, '\n', r.end - searched);
-        if (nl != nullptr || (r.at_end && r.end > r.begin)) {
-            const std::size_t stop =
-                nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - r.buf.data()) : r.end;
-            line.text = std::string_view(r.buf.data() + r.begin, stop - r.begin);
-            line.offset = r.offset;
-            line.number = ++r.lines;
-            line.closed = nl != nullptr;
-            const std::size_t next = nl != nullptr ? stop + 1 : stop;
-            r.offset += next - r.begin;
-            r.begin = next;
-            return true;
-        }
-        if (r.at_end || r.error != 0) return false;
-        // Room for more: the line so far moves to the front, and the piece
-        // grows only when the line fills it.
-        searched = r.end;
-        if (r.begin > 0) {
-            std::memmove(r.buf.data(), r.buf.data() + r.begin, r.end - r.begin);
-            searched -= r.begin;
-            r.end -= r.begin;
-            r.begin = 0;
-        }
-        if (r.end == r.buf.size()) r.buf.resize(r.buf.size() * 2);
-        const ssize_t n = ::read(r.fd, r.buf.data() + r.end, r.buf.size() - r.end);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            r.error = errno;
+    if (r.error != 0) return false;
+    SourceLine l;
+    switch (next_line(r.source, l)) {
+        case LineRead::LINE: break;
+        case LineRead::ERROR: r.error = r.source.error; return false;
+        case LineRead::TOO_LONG:
+            r.error = EOVERFLOW;
+            r.too_long_line = l.number;
             return false;
-        }
-        if (n == 0) r.at_end = true;
-        r.end += static_cast<std::size_t>(n);
+        case LineRead::END:
+        case LineRead::STOPPED: return false;
     }
+    // The carriage return before the line feed stays part of the text, as
+    // the file holds it; the source keeps it right behind the line.
+    line.text = std::string_view(l.text.data(), l.text.size() + (l.cr ? 1 : 0));
+    line.offset = l.offset;
+    line.number = l.number;
+    line.closed = l.ended;
+    r.lines = l.number;
+    r.offset = r.source.consumed;
+    return true;
 }
 
 LineKind classify(std::string_view t) {

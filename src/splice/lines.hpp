@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "reach/line_source.hpp"
+
 namespace reachtab::splice {
 
 // One line of a file: its text without the line feed (a carriage return
@@ -18,16 +20,16 @@ struct Line {
     bool closed = false;
 };
 
-// Reads a file from its start, a large piece at a time; memory grows only
-// for a line longer than a piece.
+inline constexpr std::size_t LONGEST_LINE = LONGEST_TABLE_LINE;
+
+// Reads a file from its start through the one line source, in constant
+// memory.
 struct LineReader {
-    int fd = -1;
-    std::vector<char> buf;
-    std::size_t begin = 0, end = 0;
-    std::uint64_t offset = 0;  // of buf[begin] in the file
+    LineSource source;
+    std::uint64_t offset = 0;  // in the file, of the line after the last one read
     long lines = 0;
-    bool at_end = false;
-    int error = 0;  // a read that failed
+    int error = 0;           // a read that failed, or EOVERFLOW for a line past LONGEST_LINE
+    long too_long_line = 0;  // that line, or 0
 };
 
 void start_lines(LineReader& r, int fd);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/held_signals.hpp"
 #include "splice/blocks.hpp"
 #include "splice/splice.hpp"
 
@@ -39,6 +40,7 @@ constexpr const char* HELP =
     "  -n, --dry-run            change nothing; say what would change\n"
     "  -d, --diff               print a unified diff of the change on standard output\n"
     "      --replace-only       refuse a block the section lacks instead of adding it\n"
+    "      --force              replace a read-only model input all the same\n"
     "  -h, --help               show this help and exit\n"
     "  -V, --version            show the version and exit\n"
     "\n"
@@ -53,6 +55,16 @@ struct Command {
     Options options;
 };
 
+// What stopped the splice, for its last line.
+const char* interruption(int sig) {
+    switch (sig) {
+        case SIGTERM: return "terminated";
+        case SIGHUP: return "hung up";
+        case SIGQUIT: return "quit";
+        default: return "interrupted";
+    }
+}
+
 int usage_error(const std::string& message) {
     std::fprintf(stderr, "reachtab-splice: %s\n%sTry 'reachtab-splice --help' for more information.\n", message.c_str(),
                  USAGE);
@@ -61,17 +73,13 @@ int usage_error(const std::string& message) {
 
 // -1 to go on, else the exit status.
 int parse(int argc, char** argv, Command& c) {
-    enum { REPLACE_ONLY = 256 };
+    enum { REPLACE_ONLY = 256, FORCE };
     static const option LONG[] = {
-        {"reaches", required_argument, nullptr, 'r'},
-        {"backup", optional_argument, nullptr, 'b'},
-        {"output", required_argument, nullptr, 'o'},
-        {"dry-run", no_argument, nullptr, 'n'},
-        {"diff", no_argument, nullptr, 'd'},
-        {"replace-only", no_argument, nullptr, REPLACE_ONLY},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'V'},
-        {nullptr, 0, nullptr, 0},
+        {"reaches", required_argument, nullptr, 'r'}, {"backup", optional_argument, nullptr, 'b'},
+        {"output", required_argument, nullptr, 'o'},  {"dry-run", no_argument, nullptr, 'n'},
+        {"diff", no_argument, nullptr, 'd'},          {"replace-only", no_argument, nullptr, REPLACE_ONLY},
+        {"force", no_argument, nullptr, FORCE},       {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},       {nullptr, 0, nullptr, 0},
     };
     opterr = 0;
     optind = 1;
@@ -91,6 +99,7 @@ int parse(int argc, char** argv, Command& c) {
             case 'n': c.options.dry_run = true; break;
             case 'd': c.options.diff = stdout; break;
             case REPLACE_ONLY: c.options.replace_only = true; break;
+            case FORCE: c.options.force = true; break;
             case 'h':
                 std::fputs(USAGE, stdout);
                 std::fputs(HELP, stdout);
@@ -128,9 +137,6 @@ int parse(int argc, char** argv, Command& c) {
 int run(int argc, char** argv) {
     Command c;
     if (int done = parse(argc, argv, c); done >= 0) return done;
-    // A file-size limit makes a write fail, which leaves the old model
-    // input, instead of ending the process with a file half written.
-    ::signal(SIGXFSZ, SIG_IGN);
 
     NewBlocks blocks;
     const std::string& source = c.reach_file.empty() ? c.table_file : c.reach_file;
@@ -144,7 +150,15 @@ int run(int argc, char** argv) {
         return TROUBLE;
     }
 
+    // From here to the end of the process an interrupt, termination,
+    // hang-up or quit is held, then said and answered by the exit status: 2
+    // with the model input as it was, the splice's own once the new file
+    // was in place. A write past a file-size limit fails with the file's
+    // name. (Kept where a leak check sees it.)
+    static HeldSignals* held = nullptr;
+    held = new HeldSignals;
     const Outcome o = splice_blocks(c.model_input, blocks, c.options);
+    const int sig = o.signal != 0 ? o.signal : held->came();
     for (const Finding& f : o.findings) std::fprintf(stderr, "%s\n", describe(f).c_str());
     switch (o.status) {
         case Status::TROUBLE:
@@ -153,10 +167,17 @@ int run(int argc, char** argv) {
             break;
         case Status::REFUSED: std::fprintf(stderr, "%s: nothing changed\n", c.model_input.c_str()); break;
         case Status::INTERRUPTED:
-            std::fprintf(stderr, "reachtab-splice: interrupted; %s: nothing changed\n", c.model_input.c_str());
+            std::fprintf(stderr, "reachtab-splice: %s; %s: nothing changed\n", interruption(o.signal),
+                         c.model_input.c_str());
             break;
         case Status::DONE:
-        case Status::WARNINGS: std::fprintf(stderr, "%s\n", summary(o, c.options).c_str()); break;
+        case Status::WARNINGS:
+            std::fprintf(stderr, "%s\n", summary(o, c.options).c_str());
+            // Too late to stop: the new file was already in place.
+            if (sig != 0)
+                std::fprintf(stderr, "reachtab-splice: %s once the new file was in place; %s: changed\n",
+                             interruption(sig), o.name.c_str());
+            break;
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) return TROUBLE;
     return exit_status(o);

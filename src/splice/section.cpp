@@ -121,6 +121,9 @@ bool scan_section(int fd, const std::string& file, Section& s, Finding& why, int
                 break;
         }
     }
+    if (r.too_long_line != 0)
+        return refuse(why, s, STRAY_LINE, r.too_long_line, 1,
+                      format("a line longer than %zu characters, which no model input holds", LONGEST_LINE));
     if (r.error != 0) {
         error = r.error;
         why.kind = KIND_COUNT;

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <utility>
 
+#include "common/file_handle.hpp"
+#include "common/new_file.hpp"
 #include "splice/lines.hpp"
 #include "splice/section.hpp"
 #include "table/table_writer.hpp"
@@ -40,39 +42,6 @@ struct Edit {
 
 bool inserts(const Edit& e) { return e.from == e.to; }
 
-// A file's identity and state, to tell whether it changed or is another.
-struct Seen {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    timespec mtime{};
-    mode_t mode = 0;
-    nlink_t links = 0;
-    uid_t uid = 0;
-    gid_t gid = 0;
-};
-
-Seen seen(const struct stat& st) {
-    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_mode, st.st_nlink, st.st_uid, st.st_gid};
-}
-
-bool same_file(const Seen& a, const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && st.st_dev == a.dev && st.st_ino == a.ino;
-}
-
-std::string directory_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string base_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string failure(const char* what, const std::string& name, int err) {
     return format("%s %s: %s", what, name.c_str(), std::strerror(err));
 }
@@ -92,17 +61,10 @@ void append_block(std::string& out, const NewBlock& b, bool crlf, bool with_empt
 long lines_of(const std::string& text) { return static_cast<long>(std::count(text.begin(), text.end(), '\n')); }
 
 bool read_exactly(int fd, char* buf, std::size_t n, std::uint64_t at, int& err) {
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t got = ::pread(fd, buf + done, n - done, static_cast<off_t>(at + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            err = got < 0 ? errno : EIO;  // a file cut short since it was scanned
-            return false;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
+    std::size_t got = 0;
+    err = read_full(fd, buf, n, got, at);
+    if (err == 0 && got < n) err = EIO;  // a file cut short since it was scanned
+    return err == 0;
 }
 
 // True when the section's block already holds exactly the new text.
@@ -249,53 +211,18 @@ bool write_diff(std::FILE* f, int fd, const Section& s, const std::vector<Edit>&
 // ---------------------------------------------------------------------------
 // The new file.
 
-// Interrupt, termination and hang-up wait while the new file is written;
-// when one came, the new file goes and the signal then takes its course.
-struct Held {
-    sigset_t held{}, before{};
-};
-
-void hold_signals(Held& h) {
-    sigemptyset(&h.held);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&h.held, sig);
-    pthread_sigmask(SIG_BLOCK, &h.held, &h.before);
-}
-
-bool signal_waits(const Held& h) {
-    sigset_t pending;
-    sigpending(&pending);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-        if (sigismember(&pending, sig) && sigismember(&h.held, sig) && !sigismember(&h.before, sig)) return true;
-    return false;
-}
-
-void release_signals(const Held& h) { pthread_sigmask(SIG_SETMASK, &h.before, nullptr); }
-
+// Bytes gathered and written a piece at a time into the new file, which
+// stops taking them once a held signal came.
 struct Writer {
-    int fd = -1;
+    NewFile& file;
     std::string buf;
     int err = 0;
-    const Held* held = nullptr;
-    bool interrupted = false;
 };
 
 bool flush(Writer& w) {
-    std::size_t done = 0;
-    while (done < w.buf.size()) {
-        const ssize_t n = ::write(w.fd, w.buf.data() + done, w.buf.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            w.err = errno;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    w.err = w.file.write(w.buf.data(), w.buf.size());
     w.buf.clear();
-    if (signal_waits(*w.held)) {
-        w.interrupted = true;
-        return false;
-    }
-    return true;
+    return w.err == 0;
 }
 
 bool put(Writer& w, std::string_view bytes) {
@@ -330,142 +257,84 @@ bool write_all(Writer& w, int in, const Section& s, const std::vector<Edit>& edi
     return copy(w, in, at, s.size) && flush(w);
 }
 
-// A name beside `path` for a file being made: ".NAME.splice-XXXXXX".
-std::string temp_pattern(const std::string& path) {
-    std::string dir = directory_of(path);
-    return (dir == "/" ? "" : dir) + "/." + base_of(path) + ".splice-XXXXXX";
+// ---------------------------------------------------------------------------
+// The steps of a splice. Each returns false with the outcome filled in
+// when the splice ends there.
+
+// A splice that ends with nothing changed: a file that could not be read or
+// written, with the system's error number and the file's name.
+bool trouble(Outcome& out, std::string what, int err = 0, std::string file = {}) {
+    out.status = Status::TROUBLE;
+    out.trouble = std::move(what);
+    out.error = err;
+    out.error_file = std::move(file);
+    return false;
 }
 
-bool sync_directory(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
-    ::close(fd);
-    return ok;
+bool fail(Outcome& out, const char* what, const std::string& name, int err) {
+    return trouble(out, failure(what, name, err), err, name);
 }
 
-// Keeps the old file under the backup name: a second name for it, put in
-// place with a rename so that an older backup is replaced whole.
-bool keep_backup(const std::string& path, const std::string& backup, const Seen& old, std::string& trouble,
-                 int& error) {
-    std::string temp = temp_pattern(backup);
-    // A fresh unique name for the link: made as a file, then taken over.
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = errno;
-        trouble = failure("cannot make a file beside", backup, error);
-        return false;
-    }
-    ::close(fd);
-    ::unlink(temp.c_str());
-    if (::link(path.c_str(), temp.c_str()) != 0) {
-        // No second names on this file system: a copy, written and synced.
-        const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        const int out = in < 0 ? -1 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old.mode & 07777);
-        bool ok = in >= 0 && out >= 0;
-        std::string buf(PIECE, '\0');
-        for (ssize_t n; ok && (n = ::read(in, buf.data(), buf.size())) != 0;) {
-            if (n < 0 && errno == EINTR) continue;
-            ok = n > 0 && ::write(out, buf.data(), static_cast<std::size_t>(n)) == n;
-        }
-        const int err = errno;
-        ok = ok && ::fsync(out) == 0;
-        if (in >= 0) ::close(in);
-        if (out >= 0 && ::close(out) != 0) ok = false;
-        if (!ok) {
-            ::unlink(temp.c_str());
-            error = err != 0 ? err : EIO;
-            trouble = failure("cannot keep the old file as", backup, error);
-            return false;
-        }
-    }
-    if (::rename(temp.c_str(), backup.c_str()) != 0) {
-        error = errno;
-        ::unlink(temp.c_str());
-        trouble = failure("cannot keep the old file as", backup, error);
-        return false;
-    }
-    return true;
+bool refuse(Outcome& out, Finding why) {
+    out.status = Status::REFUSED;
+    out.findings.assign(1, std::move(why));  // warnings of a change not made go
+    return false;
 }
 
-}  // namespace
+bool has_nul(const std::string& name) { return name.find('\0') != std::string::npos; }
 
-Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, const Options& o) {
-    Outcome out;
-    auto trouble = [&](std::string what) {
-        out.status = Status::TROUBLE;
-        out.trouble = std::move(what);
-        return out;
-    };
-    // A file that could not be read or written: the system's error number
-    // and the file's name go with the message.
-    auto fail = [&](const char* what, const std::string& name, int err) {
-        out.error = err;
-        out.error_file = name;
-        return trouble(failure(what, name, err));
-    };
-    auto refuse = [&](Finding why) {
-        out.status = Status::REFUSED;
-        out.findings.assign(1, std::move(why));  // warnings of a change not made go
-        return out;
-    };
-
+// Opens the model input, locked against another splice of it until the
+// new file is in place, and takes the names the splice writes.
+bool open_model_input(const std::string& model_input, const NewBlocks& blocks, const Options& o, Outcome& out,
+                      FileHandle& fd, FileState& state) {
     out.name = o.out.empty() ? model_input : o.out;
-    const int fd = ::open(model_input.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail("cannot open", model_input, errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    for (const std::string* name : {&model_input, &o.out, &o.backup_suffix})
+        if (has_nul(*name)) return trouble(out, "a file name cannot hold a NUL character", ENOENT, *name);
+    const bool in_place = o.out.empty() && !o.dry_run;
+    if (int err = open_for_update(model_input, fd, in_place)) return fail(out, "cannot open", model_input, err);
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return fail("cannot read", model_input, errno);
-    if (!S_ISREG(st.st_mode)) {
-        out.error = S_ISDIR(st.st_mode) ? EISDIR : 0;
-        out.error_file = model_input;
-        return trouble(model_input + " is not a regular file");
-    }
-    const Seen before = seen(st);
-
+    if (::fstat(fd.get(), &st) != 0) return fail(out, "cannot read", model_input, errno);
+    if (!S_ISREG(st.st_mode))
+        return trouble(out, model_input + " is not a regular file", S_ISDIR(st.st_mode) ? EISDIR : 0, model_input);
+    state = state_of(fd.get());
     // Where the new file goes: beside the model input (the file a symbolic
     // link leads to), or -o's file.
     if (o.out.empty()) {
         char* real = ::realpath(model_input.c_str(), nullptr);
-        if (real == nullptr) return fail("cannot find", model_input, errno);
+        if (real == nullptr) return fail(out, "cannot find", model_input, errno);
         out.target = real;
         std::free(real);
     } else {
         out.target = o.out;
-        if (same_file(before, o.out))
-            return trouble(o.out + " is the model input: without -o the model input itself is replaced");
+        if (same_file(model_input, o.out))
+            return trouble(out, o.out + " is the model input: without -o the model input itself is replaced");
     }
-    struct stat source {};
-    if (!blocks.file.empty() && ::stat(blocks.file.c_str(), &source) == 0 && same_file(seen(source), out.target))
-        return trouble(out.target + " is the file the blocks come from; the new model input needs another name");
+    if (!blocks.file.empty() && same_file(blocks.file, out.target))
+        return trouble(out, out.target + " is the file the blocks come from; the new model input needs another name");
     if (o.backup) {
         if (!o.out.empty())
-            return trouble("--backup keeps the old model input, and -o leaves it as it is: the two do not go together");
+            return trouble(out,
+                           "--backup keeps the old model input, and -o leaves it as it is: the two do not go together");
         if (o.backup_suffix.empty() || o.backup_suffix.find('/') != std::string::npos)
-            return trouble("the backup suffix '" + o.backup_suffix + "' names no other file beside the model input");
+            return trouble(out,
+                           "the backup suffix '" + o.backup_suffix + "' names no other file beside the model input");
         out.backup = out.target + o.backup_suffix;
         // Beside the model input's name, unless that is a symbolic link.
         struct stat link {};
         const bool linked = ::lstat(model_input.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
         out.backup_name = linked ? out.backup : model_input + o.backup_suffix;
+        if (!blocks.file.empty() && same_file(blocks.file, out.backup))
+            return trouble(out, "the backup " + out.backup_name + " would be written over " + blocks.file +
+                                    ", the file the blocks come from; choose another suffix");
     }
+    return true;
+}
 
-    Section s;
-    Finding why;
-    int err = 0;
-    if (!scan_section(fd, model_input, s, why, err)) {
-        if (why.kind == KIND_COUNT) return fail("cannot read", model_input, err);
-        return refuse(std::move(why));
-    }
-    out.section_first = s.open_line;
-    out.section_last = s.close_line;
-
-    // The plan: each new block, in number order, replaces its namesake or
-    // goes in before the first block (in file order) with a larger number,
-    // else before END FTABLES.
+// The plan: each new block, in number order, replaces its namesake or
+// goes in before the first block (in file order) with a larger number,
+// else before END FTABLES. The edits come out in file order.
+bool plan_edits(int fd, const std::string& model_input, const Section& s, const NewBlocks& blocks, const Options& o,
+                Outcome& out, std::vector<Edit>& edits) {
     const std::vector<std::uint32_t> order = by_number(s);
     std::vector<const NewBlock*> news;
     for (const NewBlock& b : blocks.blocks) news.push_back(&b);
@@ -477,19 +346,18 @@ Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, c
     for (std::size_t i = 0; i < s.blocks.size(); ++i)
         high[i] = i == 0 ? s.blocks[0].number : std::max(high[i - 1], s.blocks[i].number);
     std::vector<bool> has_new(s.blocks.size(), false);
-    std::vector<Edit> edits;
     std::string text, scratch;
     for (const NewBlock* b : news) {
         if (const SectionBlock* old = find_block(s, order, b->number)) {
             has_new[static_cast<std::size_t>(old - s.blocks.data())] = true;
             text.clear();
             append_block(text, *b, s.crlf, false);
-            err = 0;
+            int err = 0;
             if (holds(fd, *old, text, scratch, err)) {
                 out.unchanged.push_back(b->number);
                 continue;
             }
-            if (err != 0) return fail("cannot read", model_input, err);
+            if (err != 0) return fail(out, "cannot read", model_input, err);
             out.replaced.push_back(b->number);
             edits.push_back({old->start, old->end, old->line, old->end_line - old->line + 1, b});
             const long count = old->end_line - old->line + 1;
@@ -501,10 +369,10 @@ Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, c
             continue;
         }
         if (o.replace_only)
-            return refuse({WOULD_ADD, blocks.file, b->line, 1,
-                           format("the FTABLES section (lines %ld-%ld of %s) has no block %d, and --replace-only "
-                                  "adds none",
-                                  s.open_line, s.close_line, model_input.c_str(), b->number)});
+            return refuse(out, {WOULD_ADD, blocks.file, b->line, 1,
+                                format("the FTABLES section (lines %ld-%ld of %s) has no block %d, and "
+                                       "--replace-only adds none",
+                                       s.open_line, s.close_line, model_input.c_str(), b->number)});
         out.added.push_back(b->number);
         const auto at = std::upper_bound(high.begin(), high.end(), b->number);
         if (at == high.end()) {
@@ -522,87 +390,92 @@ Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, c
         if (a.from != b.from) return a.from < b.from;
         return inserts(a) && !inserts(b);
     });
+    return true;
+}
 
+// The new model input written beside its name and put in place, the model
+// input being still what was scanned.
+bool write_new_file(int fd, const FileState& before, const std::string& model_input, const Section& s,
+                    const std::vector<Edit>& edits, const NewBlocks& blocks, const Options& o, Outcome& out) {
+    struct stat st {};
+    ::fstat(fd, &st);
+    NewFileOptions w;
+    if (o.backup) w.backup_suffix = o.backup_suffix;
+    if (!blocks.file.empty()) w.inputs.push_back(blocks.file);
+    w.force = o.force;
+    w.new_mode = static_cast<int>(st.st_mode & 07777);  // -o's new file: the model input's permissions
+    if (o.out.empty()) w.expect = before;
+    w.signal_to_caller = true;
+    w.stop = o.stop;
+    NewFile file;
+    if (int err = file.open(out.name, std::move(w))) {
+        if (!file.refusal().empty()) {
+            const std::string forced = o.out.empty() && err == EACCES ? " (--force writes it all the same)" : "";
+            return trouble(out, file.refusal() + forced, err, out.name);
+        }
+        return fail(out, "cannot make a file beside", out.target, err);
+    }
+    Writer writer{file, {}, 0};
+    int err = write_all(writer, fd, s, edits) ? 0 : writer.err;
+    if (err == 0)
+        err = file.commit();
+    else
+        file.discard();
+    out.signal = file.signal();
+    if (err == 0) {
+        out.written = true;
+        if (!out.findings.empty()) out.status = Status::WARNINGS;
+        return true;
+    }
+    if (file.interrupted()) {
+        out.status = Status::INTERRUPTED;
+        return false;
+    }
+    if (file.changed())
+        return refuse(out, {CHANGED_MEANWHILE, model_input, 1, 1,
+                            "the model input changed while it was spliced; nothing is written, try again"});
+    if (!out.backup.empty() && file.failed_name() == out.backup)
+        return fail(out, "cannot keep the old file as", out.backup_name, err);
+    return fail(out, "cannot write the new", out.name, err);
+}
+
+}  // namespace
+
+Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, const Options& o) {
+    Outcome out;
+    FileHandle fd;  // locked until the splice is over
+    FileState before;
+    if (!open_model_input(model_input, blocks, o, out, fd, before)) return out;
+    Section s;
+    Finding why;
+    int err = 0;
+    if (!scan_section(fd.get(), model_input, s, why, err)) {
+        if (why.kind == KIND_COUNT)
+            fail(out, "cannot read", model_input, err);
+        else
+            refuse(out, std::move(why));
+        return out;
+    }
+    out.section_first = s.open_line;
+    out.section_last = s.close_line;
+    std::vector<Edit> edits;
+    if (!plan_edits(fd.get(), model_input, s, blocks, o, out, edits)) return out;
     if (o.diff != nullptr) {
         err = 0;
-        if (!write_diff(o.diff, fd, s, edits, model_input, o.out.empty() ? model_input : o.out, err))
-            return fail("cannot write the diff of", model_input, err);
-    }
-    const bool warned = !out.findings.empty();
-    out.status = warned ? Status::WARNINGS : Status::DONE;
-    // Nothing to change in place: the file stays as it is, not even touched.
-    if (o.dry_run || (edits.empty() && o.out.empty())) return out;
-    if (o.out.empty() && before.links > 1)
-        out.findings.push_back({OTHER_NAMES, model_input, 1, 1,
-                                format("the model input has %lu other names (hard links); they keep the old file",
-                                       static_cast<unsigned long>(before.links - 1))});
-
-    // The new file, beside its final name.
-    Held held;
-    hold_signals(held);
-    std::string temp = temp_pattern(out.target);
-    Writer w;
-    w.held = &held;
-    w.fd = ::mkstemp(temp.data());
-    if (w.fd < 0) {
-        release_signals(held);
-        return fail("cannot make a file beside", out.target, errno);
-    }
-    std::string what;
-    mode_t mode = before.mode & 07777;
-    if (!o.out.empty()) {
-        struct stat existing {};
-        if (::stat(o.out.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
-    }
-    if (o.out.empty() && ::fchown(w.fd, before.uid, before.gid) != 0) {
-        // Another owner is kept only where we may; the mode in any case.
-    }
-    bool ok = ::fchmod(w.fd, mode) == 0 || (w.err = errno, false);
-    ok = ok && write_all(w, fd, s, edits);
-    ok = ok && (::fsync(w.fd) == 0 || (w.err = errno, false));
-    if (::close(w.fd) != 0 && ok) {
-        w.err = errno;
-        ok = false;
-    }
-    if (ok) {
-        // The model input must be what was scanned, to the last byte.
-        struct stat now {};
-        if (::fstat(fd, &now) != 0 || now.st_size != before.size || now.st_mtim.tv_sec != before.mtime.tv_sec ||
-            now.st_mtim.tv_nsec != before.mtime.tv_nsec || !same_file(before, model_input)) {
-            ::unlink(temp.c_str());
-            release_signals(held);
-            return refuse({CHANGED_MEANWHILE, model_input, 1, 1,
-                           "the model input changed while it was spliced; nothing is written, try again"});
-        }
-    }
-    if (ok && signal_waits(held)) {
-        w.interrupted = true;
-        ok = false;
-    }
-    int backup_err = 0;
-    if (ok && o.backup && !keep_backup(out.target, out.backup, before, what, backup_err)) ok = false;
-    if (ok && ::rename(temp.c_str(), out.target.c_str()) != 0) {
-        w.err = errno;
-        ok = false;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        release_signals(held);
-        if (w.interrupted) {
-            out.status = Status::INTERRUPTED;
+        if (!write_diff(o.diff, fd.get(), s, edits, model_input, o.out.empty() ? model_input : o.out, err)) {
+            fail(out, "cannot write the diff of", model_input, err);
             return out;
         }
-        if (!what.empty()) {
-            out.error = backup_err;
-            out.error_file = out.backup_name;
-            return trouble(what);
-        }
-        return fail("cannot write the new", out.name, w.err);
     }
-    out.written = true;
-    sync_directory(directory_of(out.target));
-    release_signals(held);
-    if (!out.findings.empty()) out.status = Status::WARNINGS;
+    out.status = out.findings.empty() ? Status::DONE : Status::WARNINGS;
+    // Nothing to change in place: the file stays as it is, not even touched.
+    if (o.dry_run || (edits.empty() && o.out.empty())) return out;
+    struct stat st {};
+    if (o.out.empty() && ::fstat(fd.get(), &st) == 0 && st.st_nlink > 1)
+        out.findings.push_back({OTHER_NAMES, model_input, 1, 1,
+                                format("the model input has %lu other names (hard links); they keep the old file",
+                                       static_cast<unsigned long>(st.st_nlink - 1))});
+    write_new_file(fd.get(), before, model_input, s, edits, blocks, o, out);
     return out;
 }
 

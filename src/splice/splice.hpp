@@ -5,15 +5,18 @@
 // on disk, so the model input is always either the old file or the new one.
 //
 // A library call: it prints nothing and never ends the process; the
-// command line and the Python module say what it returns. While the new
-// file is written, interrupt, termination, hang-up and quit wait; one that
-// came meanwhile removes the new file, the call returns INTERRUPTED and the
-// signal then takes its course. A caller under a file-size limit ignores
-// SIGXFSZ, so that a write too large fails instead of ending the process.
+// command line and the Python module say what it returns. The model input
+// is locked from its first read to the rename, so that a second splice of
+// it waits and then works on the first one's file. While the new file is
+// written (common/new_file.hpp), interrupt, termination, hang-up and quit
+// wait; one that came meanwhile removes the new file and the call returns
+// INTERRUPTED with the signal, which the caller then lets take its course.
+// A write past a file-size limit fails with the file's name.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,10 @@ struct Options {
     bool dry_run = false;       // change nothing; say what would change
     bool replace_only = false;  // a block the section lacks is refused
     std::FILE* diff = nullptr;  // a unified diff of the change goes here
+    bool force = false;         // a read-only model input is replaced all the same
+    // Asked while the new file is written; true stops it as an interrupt
+    // does (the Python interpreter's pending KeyboardInterrupt).
+    std::function<bool()> stop;
 };
 
 enum class Status {
@@ -36,7 +43,7 @@ enum class Status {
     WARNINGS,     // changed, with warnings in `findings`
     REFUSED,      // nothing changed: the refusal is in `findings`
     TROUBLE,      // nothing changed: a file could not be read or written (`trouble`)
-    INTERRUPTED,  // nothing changed: an interrupt, termination or hang-up came first
+    INTERRUPTED,  // nothing changed: an interrupt, termination, hang-up or quit came first
 };
 
 struct Outcome {
@@ -54,6 +61,10 @@ struct Outcome {
     std::string target;                        // the same, a symbolic link followed
     std::string backup;                        // the old file's new name, when kept (beside `target`)
     std::string backup_name;                   // the same as the caller would name it
+    // An interrupt, termination, hang-up or quit that came while the new
+    // file was written (INTERRUPTED), or once it was in place (`written`):
+    // the caller says so and lets it take effect.
+    int signal = 0;
 };
 
 Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, const Options& options);

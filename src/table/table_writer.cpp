@@ -52,8 +52,23 @@ void put_block(Sink& s, const ReachTable& table) {
 }  // namespace
 
 void write_reach_block(int unit, const ReachTable& table) {
-    ToUnit s{unit};
-    put_block(s, table);
+    if (rt::has_room(unit, BLOCK_CHARS)) {
+        // The whole block in place in the unit's buffer, as one record.
+        // Nothing is written out on the way, so no transfer can fail in it:
+        // the report's format is the opening's before it and the closing's
+        // after, as when the records go one by one.
+        rt::begin_transfer(unit, false, rt::Access::SEQUENTIAL, block::OPENING.text);
+        char* const at = rt::begin_record(unit, static_cast<int>(BLOCK_CHARS));
+        render_block(table, at);
+        rt::end_record(unit, static_cast<int>(BLOCK_CHARS));
+        rt::begin_transfer(unit, false, rt::Access::SEQUENTIAL, block::CLOSING.text);
+    } else {
+        // A block that makes the buffer go out (once a buffer-full), or a
+        // unit that cannot take it: record by record, so that a failing
+        // write is reported on the record it failed at.
+        ToUnit s{unit};
+        put_block(s, table);
+    }
     // A run interrupted half-way through a block leaves none of it behind.
     rt::end_group(unit);
 }

@@ -153,9 +153,7 @@ const std::vector<Case> CASES = {
       {1, 78, "warning", "past-column-77", "\"0\""},
       {1, 1, "error", "first-reach", "the first reach has RCH 0"},
       {1, 54, "warning", "floodplain-slope", "SFP (columns 54-61) is 0"},
-      {1, 62, "warning", "implausible-value", "NCH (columns 62-69) is 51"},
-      {1, 1, "warning", "prints-inf", "AREA"},
-      {1, 1, "warning", "prints-nan", "DISCH"}}},
+      {1, 62, "warning", "implausible-value", "NCH (columns 62-69) is 51"}}},
     {"two numbers apart in one field",
      {changed({{"W2", "59.0 7"}})},
      {{1, 38, "warning", "shifted-field",
@@ -350,6 +348,8 @@ TEST(ReachFileCheck, TheExampleIsClean) {
 
 // The usual mistakes together: a caption line, a tab, a value one column too
 // wide, a zero slope and a trailing blank line, each named where it stands.
+// reachtab stops at the caption, so the reaches after it have no table to
+// find fault with.
 TEST(ReachFileCheck, NamesEveryMistakeOfAFile) {
     Scratch scratch;
     scratch.write("reaches.txt", "  RCH  LENGTH    ELUP    ELDN      W1      W2    BKFH     SFP     NCH     NFP\n" +
@@ -362,9 +362,8 @@ TEST(ReachFileCheck, NamesEveryMistakeOfAFile) {
     std::vector<std::tuple<long, int, std::string>> where;
     for (const Got& g : parse(r.out, "reaches.txt")) where.emplace_back(g.line, g.column, g.kind);
     const std::vector<std::tuple<long, int, std::string>> expected = {
-        {1, 3, "bad-character"}, {3, 22, "bad-character"},        {4, 22, "run-together"},
-        {4, 22, "rising-bed"},   {4, 14, "implausible-value"},    {5, 14, "flat-bed"},
-        {5, 1, "prints-inf"},    {5, 1, "discharge-not-growing"}, {6, 1, "blank-line"},
+        {1, 3, "bad-character"},      {3, 22, "bad-character"}, {4, 22, "run-together"}, {4, 22, "rising-bed"},
+        {4, 14, "implausible-value"}, {5, 14, "flat-bed"},      {6, 1, "blank-line"},
     };
     EXPECT_EQ(where, expected) << r.out;
 }
@@ -380,9 +379,11 @@ TEST(ReachFileCheck, ReportsEveryBadLineAndWhereTheProgramStops) {
     EXPECT_EQ(std::tie(got[0].line, got[0].column), std::make_tuple(2L, 35)) << r.out;
     EXPECT_EQ(std::tie(got[1].line, got[1].column), std::make_tuple(4L, 8)) << r.out;
     EXPECT_EQ(std::tie(got[2].line, got[2].column), std::make_tuple(6L, 3)) << r.out;
-    // Only the first is where the program stops.
+    // Only the first is where the program stops; it never reads the others.
     EXPECT_NE(got[0].message.find("reachtab stops at this line"), std::string::npos);
     EXPECT_EQ(got[1].message.find("reachtab stops"), std::string::npos);
+    for (const Got& g : {got[1], got[2]})
+        EXPECT_NE(g.message.find("; reachtab never reads this line"), std::string::npos) << g.message;
     EXPECT_NE(r.err.find("reaches.txt: 3 reaches read, 1 would be tabulated (reachtab stops at line 2): 3 errors, "
                          "0 warnings\n  bad-character"),
               std::string::npos)
@@ -391,7 +392,8 @@ TEST(ReachFileCheck, ReportsEveryBadLineAndWhereTheProgramStops) {
 
 // Where the check says reachtab stops and how many blocks it says are
 // written, against reachtab's own run of the same file: in the summary, in
-// the report, and in no message of a line after the stop.
+// the report, and in no message of a line after the stop, whose reach has
+// no table.
 TEST(ReachFileCheck, StopLineAndBlocksAreWhatReachtabDoes) {
     const struct {
         const char* what;
@@ -421,6 +423,12 @@ TEST(ReachFileCheck, StopLineAndBlocksAreWhatReachtabDoes) {
             if (c.stop_line == 0 || g.line <= c.stop_line) continue;
             for (const char* claim : {"reachtab stops at", "reachtab writes", "reachtab ends here", "reachtab skips"})
                 EXPECT_EQ(g.message.find(claim), std::string::npos) << g.line << ": " << g.message;
+            // It says that reachtab never reads the line, and finds no fault
+            // with a table reachtab never makes.
+            EXPECT_TRUE(g.message.find("reachtab never reads this line") != std::string::npos ||
+                        g.message.find("reachtab stops before") != std::string::npos)
+                << g.line << ": " << g.message;
+            EXPECT_NE(g.kind.rfind("prints-", 0), 0u) << g.line << ": " << g.message;
         }
 
         write_tables_with_reachtab(scratch, "reaches.txt", "tables.txt");

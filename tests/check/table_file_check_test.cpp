@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "check/run_check.hpp"
+#include "support/run_tool.hpp"
 
 namespace reachtab::e2e {
 namespace {
@@ -166,6 +167,40 @@ TEST(TableFileCheck, BlocksOfInfNanAndStarsMatchTheProgram) {
     const CheckResult r = run_check(scratch, {"reaches.txt", "tables.txt"});
     EXPECT_EQ(table_findings(r.out), std::vector<Where>{}) << r.out;
     EXPECT_NE(r.err.find("exactly what reachtab writes for reaches.txt (9 blocks)"), std::string::npos) << r.err;
+}
+
+// A table file on a pipe can be read once only: it is compared as it comes,
+// not first searched for a model input's section, which would use it up.
+TEST(TableFileCheck, ATableFileOnAPipeIsReadOnce) {
+    Scratch scratch;
+    scratch.write("reaches.txt", four_reaches());
+    write_tables_with_reachtab(scratch, "reaches.txt", "tables.txt");
+    const ToolResult r = run_tool(
+        "/bin/sh", scratch, {"-c", std::string("cat tables.txt | ") + REACHTAB_CHECK_BIN + " reaches.txt /dev/stdin"});
+    EXPECT_EQ(r.status, 1) << r.err;  // the flat bed's inf, and nothing about the table file
+    EXPECT_EQ(findings_in(r.out, "/dev/stdin"), std::vector<Where>{}) << r.out;
+    EXPECT_NE(r.err.find("/dev/stdin: exactly what reachtab writes for reaches.txt (4 blocks)"), std::string::npos)
+        << r.err;
+}
+
+// No line of a table file is long: one past 65536 characters ends the
+// comparison at its line, in bounded memory, even one that never ends.
+TEST(TableFileCheck, ALineFarLongerThanAnyOfABlockEndsTheComparison) {
+    Scratch scratch;
+    scratch.write("reaches.txt", four_reaches());
+    write_tables_with_reachtab(scratch, "reaches.txt", "tables.txt");
+    std::string table = scratch.read("tables.txt");
+    table.insert(line_start(table, BLOCK_LINES + 3), std::string(70000, ' ') + "\n");
+    scratch.write("long.txt", table);
+    for (const char* file : {"long.txt", "/dev/zero"}) {
+        SCOPED_TRACE(file);
+        const CheckResult r = run_check(scratch, {"reaches.txt", file});
+        EXPECT_EQ(r.status, 1) << r.err;
+        const long line = file == std::string("long.txt") ? BLOCK_LINES + 3 : 1;
+        EXPECT_EQ(findings_in(r.out, file), (std::vector<Where>{{line, 1, "table-differs"}})) << r.out;
+        EXPECT_NE(r.out.find("is longer than 65536 characters, which no line of a table file is"), std::string::npos)
+            << r.out;
+    }
 }
 
 }  // namespace

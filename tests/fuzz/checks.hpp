@@ -13,6 +13,10 @@ namespace reachtab::fuzz {
 // The input is one reach line without its line end.
 std::string check_reach_line(const std::uint8_t* data, std::size_t size);
 
+// The input is one reach line, read through the one-pass path for plain
+// lines and through the general conversion.
+std::string check_plain_line(const std::uint8_t* data, std::size_t size);
+
 // The input is the whole of the console input.
 std::string check_answer(const std::uint8_t* data, std::size_t size);
 

@@ -37,6 +37,7 @@ void replay(const std::string& target, Check check) {
 }
 
 TEST(FuzzReplay, ReachLines) { replay("reach_line_fuzz", check_reach_line); }
+TEST(FuzzReplay, PlainReachLines) { replay("plain_line_fuzz", check_plain_line); }
 TEST(FuzzReplay, Answers) { replay("answer_fuzz", check_answer); }
 TEST(FuzzReplay, Rendering) { replay("render_fuzz", check_render); }
 TEST(FuzzReplay, CsvTables) { replay("csv_fuzz", check_csv); }

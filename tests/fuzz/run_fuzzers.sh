@@ -21,7 +21,7 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/reachtab-fuzz.XXXXXX")
 artifacts="$scratch/artifacts"
 failed=""
 
-targets="reach_line_fuzz answer_fuzz render_fuzz csv_fuzz"
+targets="reach_line_fuzz plain_line_fuzz answer_fuzz render_fuzz csv_fuzz"
 for target in $targets; do
     if [ ! -x "$build/tests/fuzz/$target" ]; then
         echo "$build/tests/fuzz/$target is missing: build with -DREACHTAB_FUZZ=ON first" >&2

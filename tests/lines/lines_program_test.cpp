@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "lines/convert.hpp"
 #include "lines/lines_support.hpp"
 #include "lines/shortest.hpp"
 #include "reach/reach_reader.hpp"
@@ -25,6 +26,7 @@ namespace reachtab::lines {
 namespace {
 
 using e2e::Scratch;
+using namespace std::string_literals;
 
 using LinesRun = e2e::ToolResult;
 
@@ -76,15 +78,28 @@ TEST(Lines, SetGivesEveryRowOneValue) {
     EXPECT_EQ(r.out, WORKED_LINE);
 }
 
-// Each value that has no text of seven characters is named with the table's
-// line and column, the value asked for and the one written, and the line
-// reads back to what the warning says.
+// Each value that has no text of seven characters is summed up per field,
+// without a say in the exit status; with --verbose each is named with the
+// table's line and column, the value asked for and the one written, and the
+// line reads back to what the warning says.
 TEST(Lines, AValueThatDoesNotFitIsNamed) {
     Scratch s;
-    s.write("t.csv", std::string(HEADER) + "1,1.5,820.123456,790,20,40,3,0.05,1,1\n");
-    const LinesRun r = run_lines(s, {"t.csv"});
-    ASSERT_EQ(r.status, 1) << describe(r);
-    EXPECT_EQ(r.out, "    1     1.5 820.123     790      20      40       3     .05       1       1\n");
+    s.write("t.csv", std::string(HEADER) + "1,1.5,820.123456,790,20,40,3,0.05,1,1\n" +
+                         "2,1.5,820.1234,790,20.00002,40,3,0.05,1,1\n");
+    const LinesRun summed = run_lines(s, {"t.csv"});
+    ASSERT_EQ(summed.status, 0) << describe(summed);
+    EXPECT_EQ(summed.err,
+              "t.csv: 2 reach lines written to standard output: no findings\n"
+              "t.csv: 3 values written as the nearest value that fits its columns (--verbose names each):\n"
+              "  ELUP                          2 values, the largest change 0.000488 ft at line 2 (820.123456 ft "
+              "written as 820.123)\n"
+              "  W1                            1 value, the largest change 1.91e-05 ft at line 3 (20.00002 ft "
+              "written as 20)\n");
+    const LinesRun r = run_lines(s, {"--verbose", "t.csv"});
+    ASSERT_EQ(r.status, 0) << describe(r);
+    EXPECT_EQ(r.out, summed.out);
+    EXPECT_EQ(r.out.substr(0, REACH_COLUMNS + 1),
+              "    1     1.5 820.123     790      20      40       3     .05       1       1\n");
     EXPECT_NE(r.err.find("t.csv:2:7: warning: ELUP: 820.123456 ft is 820.1235 ft, which takes more than the 7 "
                          "characters its field has with a blank in front; written as 820.123, the nearest value "
                          "that fits [inexact]"),
@@ -178,10 +193,44 @@ const std::vector<RowError>& row_errors() {
          {},
          "t.csv:2:11: error: ELDN 'NaN' is NaN, which no reach can have [not-a-number]"},
         {"inf", std::string(HEADER) + "1,1.5,820,790,inf,40,3,0.05,1,1\n", {}, "[not-a-number]"},
-        {"a value beyond single precision",
-         std::string(HEADER) + "1,1.5,820,790,20,1e39,3,0.05,1,1\n",
+        {"a value beyond a double",
+         std::string(HEADER) + "1,1.5,820,790,20,1e999,3,0.05,1,1\n",
          {},
-         "t.csv:2:18: error: W2 '1e39' is beyond the range of a single-precision value [out-of-range]"},
+         "t.csv:2:18: error: W2 '1e999' is beyond the range of a number [out-of-range]"},
+        {"a reach number whole only as a double",
+         std::string(HEADER) + "2.0000000000000001,1.5,820,790,20,40,3,0.05,1,1\n",
+         {},
+         "t.csv:2:1: error: RCH '2.0000000000000001' is not a reach number"},
+        {"a NUL in a cell",
+         std::string(HEADER) + "1,1.5,8\0"
+                               "20,790,20,40,3,0.05,1,1\n"s,
+         {},
+         "t.csv:2:7: error: ELUP '8\\020' is not a number [not-a-number]\n"},
+        {"a quoted line end in a cell",
+         std::string(HEADER) + "1,\"1.\r\n5\",820,790,20,40,3,0.05,1,1\n",
+         {},
+         "t.csv:2:3: error: LENGTH '1.\\r\\n5' is not a number [not-a-number]\n"},
+        {"a unit a field does not take, in --map",
+         "RCH,Shape_Length,ELUP,ELDN,W1,W2,BKFH,SFP,NCH,NFP\n" + std::string(WORKED_ROW),
+         {"--map", "LENGTH=Shape_Length:feet"},
+         "reachtab-lines: 'feet' is no unit of LENGTH: mi, km, m, ft (in --map LENGTH=Shape_Length:feet)\n"},
+        {"a column not in the header",
+         "RCH,Shape_Length,ELUP,ELDN,W1,W2,BKFH,SFP,NCH,NFP\n" + std::string(WORKED_ROW),
+         {"--map", "LENGTH=Shape_Lenght"},
+         "--set LENGTH=VALUE; the nearest is 'Shape_Length'\nreachtab-lines: t.csv: the header row (line 1) has 10 "
+         "columns: 'RCH', 'Shape_Length', 'ELUP', 'ELDN', 'W1', 'W2', 'BKFH', 'SFP', 'NCH', 'NFP'\n"},
+        {"a header split on semicolons",
+         "RCH;LENGTH;ELUP;ELDN;W1;W2;BKFH;SFP;NCH;NFP\n1;1.5;820;790;20;40;3;0.05;1;1\n",
+         {},
+         "reachtab-lines: t.csv: the header splits on ';' but not on ',': --delimiter ';'?\n"},
+        {"a field mapped twice",
+         std::string(HEADER) + WORKED_ROW,
+         {"--map=W1=W1", "--map=W1=W2"},
+         "reachtab-lines: W1 is given twice: --map W1=W1 and --map W1=W2\n"},
+        {"a field set twice",
+         std::string(HEADER) + WORKED_ROW,
+         {"--set=SFP=0.05", "--set=sfp=0.5"},
+         "reachtab-lines: SFP is given twice: --set SFP=0.05 and --set sfp=0.5\n"},
         {"a decimal comma without --decimal-comma",
          "RCH;LENGTH;ELUP;ELDN;W1;W2;BKFH;SFP;NCH;NFP\n1;1,5;820;790;20;40;3;0,05;1;1\n",
          {"--delimiter=;"},
@@ -342,19 +391,26 @@ std::vector<ReachRecord> read_reaches(const std::string& text) {
 
 bool same_bits(const ReachRecord& a, const ReachRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// Lines of every form the reader takes (exponents, D, commas, blanks inside
-// a field, values of seven digits, tiny and huge ones) go to a table and
-// back to the same values, bit for bit.
+// Lines of every form the reader takes (exponents, D, a sign alone for the
+// exponent, commas, blanks inside a field, values of seven digits, tiny,
+// huge and infinite ones) go to a table and back to the same values, bit
+// for bit.
 TEST(RoundTrip, LinesToTableToLinesKeepsEveryValue) {
     std::string lines = "\n";  // a blank line, skipped as reachtab skips it
     lines += reach_line(1, {"1.5", "820.0", "790.0", "20.0", "40.0", "3.0", "0.05", "1.0", "1.0"});
     lines += reach_line(-7, {"1.5E1", "15D0", "1 2", "-.0001", "1234567", ".123457", "1E-40", "3E38", "-0"});
     lines += "   12,2.5,800,780,10,20,2,.1,1,1\n";
     lines += reach_line(9999, {"-1E-99", "1E-45", "-3.4E38", "7", "65504", "1.00001", "99999.9", ".0000001", "1e7"});
+    lines += reach_line(5, {"1E39", "-1E39", "1234-20", "5612-10", "-15-11", "1+5", "9.99-9", "1e39", "1"});
     std::mt19937 rng(18);
     for (int i = 0; i < 300; ++i) {
         std::vector<std::string> fields;
         for (int k = 0; k < 9; ++k) {
+            if (k % 3 == 0) {
+                // Digits and an exponent that is a sign alone, as people write it.
+                fields.push_back(std::to_string(rng() % 9999 + 1) + "-" + std::to_string(rng() % 45 + 1));
+                continue;
+            }
             const float v = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
             const FieldText t = shortest_text(v, REAL_WIDTH - 1);
             fields.push_back(t.found ? std::string(t.view()) : "0");
@@ -374,6 +430,7 @@ TEST(RoundTrip, LinesToTableToLinesKeepsEveryValue) {
     ASSERT_EQ(before.size(), after.size());
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(same_bits(before[i], after[i])) << "reach " << i;
     EXPECT_EQ(back.err.find("inexact"), std::string::npos) << back.err;
+    EXPECT_EQ(back.err.find("nearest value"), std::string::npos) << back.err;
 }
 
 // A value that fills its field to the first column: the table holds it
@@ -400,8 +457,8 @@ TEST(RoundTrip, AFullWidthValueComesBackOnlyWithFullWidth) {
     EXPECT_EQ(a.LENGTH, b.LENGTH);
     EXPECT_EQ(a.ELUP, b.ELUP);
 
-    const LinesRun blank = run_lines(s, {"r.csv"});
-    EXPECT_EQ(blank.status, 1);
+    const LinesRun blank = run_lines(s, {"--verbose", "r.csv"});
+    EXPECT_EQ(blank.status, 1);  // LENGTH 1234.57 mi is implausible
     EXPECT_EQ(blank.out, "    1 1234.57 .123457     790      20      40       3     .05       1       1\n");
     EXPECT_NE(blank.err.find("r.csv:2:3: warning: LENGTH: 1234.567 mi takes more than the 7 characters"),
               std::string::npos)
@@ -416,7 +473,10 @@ TEST(RoundTrip, ALineReachtabCannotReadIsAnError) {
     EXPECT_NE(r.err.find("r.txt:2:11: error: 'x' cannot stand in LENGTH: reachtab stops at this line [bad-line]"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("r.txt:3:1: warning: the last line has no line end"), std::string::npos) << r.err;
+    // reachtab never reads the line after the one it stops at.
+    EXPECT_NE(r.err.find("r.txt:2:1: warning: reachtab stops at this line and never reads the 1 line"),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(r.out, "");
 }
 
@@ -439,8 +499,8 @@ TEST(Example, TheGisExportRunsThroughReachtab) {
     const LinesRun r = run_lines(
         s, {"--map=RCH=REACH_ID", "--map=LENGTH=LENGTH_KM:km", "--map=ELUP=ELEV_UP_M:m", "--map=ELDN=ELEV_DN_M:m",
             "--map=W1=BOTTOM_W_M:m", "--map=W2=TOP_W_M:m", "--map=BKFH=BANKFULL_M:m", "--map=SFP=FP_SLOPE",
-            "--map=NCH=N_CH", "--map=NFP=N_FP", "-o", "reaches.txt", csv});
-    ASSERT_EQ(r.status, 1) << describe(r);
+            "--map=NCH=N_CH", "--map=NFP=N_FP", "--verbose", "-o", "reaches.txt", csv});
+    ASSERT_EQ(r.status, 0) << describe(r);
     const std::string reaches = s.read("reaches.txt");
     EXPECT_EQ(reaches.substr(0, 78), WORKED_LINE);
     EXPECT_EQ(read_reaches(reaches).size(), 5u);
@@ -451,6 +511,73 @@ TEST(Example, TheGisExportRunsThroughReachtab) {
     const e2e::Result run = e2e::run_program(s, {.stdin_bytes = "reaches.txt\ntables.txt\n"});
     EXPECT_TRUE(run.ended_normally(0)) << e2e::describe(run);
     EXPECT_EQ(s.read("tables.txt").substr(0, e2e::WORKED_BLOCK.size()), e2e::WORKED_BLOCK);
+}
+
+// A column whose name says one unit while the field is taken in another:
+// feet declared as metres, and metres taken as the field's own feet.
+TEST(Lines, AUnitInAColumnsNameThatIsNotTheOneTaken) {
+    Scratch s;
+    s.write("t.csv",
+            "RCH,LENGTH,ELUP,ELDN,BOT_WIDTH_FT,Top_W_m,BKFH,SFP,NCH,NFP\n1,1.5,820,790,20,12.192,3,0.05,1,1\n");
+    const LinesRun r = run_lines(s, {"--map=W1=BOT_WIDTH_FT:m", "--map=W2=Top_W_m", "t.csv"});
+    EXPECT_EQ(r.status, 1) << describe(r);
+    EXPECT_NE(r.err.find("t.csv:1:22: warning: column BOT_WIDTH_FT's name says ft, but W1 is taken from it in m; "
+                         "--map W1=BOT_WIDTH_FT:UNIT names the unit [unit-in-name]"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("t.csv:1:35: warning: column Top_W_m's name says m, but W2 is taken from it in ft (its own "
+                         "unit); --map W2=Top_W_m:UNIT names the unit [unit-in-name]"),
+              std::string::npos)
+        << r.err;
+    // Named as it is taken: no warning.
+    EXPECT_EQ(run_lines(s, {"--map=W1=BOT_WIDTH_FT", "--map=W2=Top_W_m:m", "t.csv"}).status, 0);
+}
+
+// A cell of any length; and values the reach file writes as "1234-20" and
+// "1E39" come back from the table to the same bits.
+TEST(RoundTrip, LongCellsSignOnlyExponentsAndInfinities) {
+    Scratch s;
+    s.write("t.csv", std::string(HEADER) + "1,1." + std::string(62, '0') + ",820,790,20,40,3,0.05,1,1\n");
+    const LinesRun long_cell = run_lines(s, {"t.csv"});
+    EXPECT_EQ(long_cell.status, 0) << describe(long_cell);
+    EXPECT_EQ(long_cell.out, "    1       1     820     790      20      40       3     .05       1       1\n");
+
+    const std::string line = "    1     1.5     820     790 1234-20    1E39       3     .05       1   -1E39\n";
+    s.write("r.txt", line);
+    const LinesRun to_csv = run_lines(s, {"--to-csv", "-o", "r.csv", "r.txt"});
+    EXPECT_EQ(to_csv.err.find("full-width"), std::string::npos) << to_csv.err;
+    const LinesRun back = run_lines(s, {"r.csv"});
+    EXPECT_EQ(back.status, 1) << describe(back);
+    EXPECT_NE(back.err.find("r.csv:2:24: warning: W2 '1E39' is beyond the range of a single-precision value: written "
+                            "as 1E39, which reachtab reads as an infinity [infinite]"),
+              std::string::npos)
+        << back.err;
+    EXPECT_EQ(back.out, line);
+}
+
+// The lines and messages on one thread are those on two.
+TEST(Lines, OneThreadWritesWhatTwoDo) {
+    Scratch s;
+    std::string table = HEADER;
+    for (int i = 0; i < 5000; ++i) table += std::to_string(1 + i % 3000) + ",1.5,820.12345,790,20,40,3,0.05,1,1\n";
+    s.write("t.csv", table);
+    auto run = [&](bool threads) {
+        Options o;
+        const char* args[] = {"reachtab-lines", "--verbose", "-o", "out.txt", "t.csv"};
+        EXPECT_EQ(parse_options(5, const_cast<char**>(args), o), Parsed::RUN);
+        o.input = s.path("t.csv");
+        o.output = s.path("out.txt");
+        o.threads = threads;
+        std::string said;
+        const Sink sink = [&](std::string_view text) { said += text; };
+        const int status = table_to_lines(o, sink);
+        return std::to_string(status) + "\n" + said + s.read("out.txt");
+    };
+    const std::string two = run(true), one = run(false);
+    EXPECT_EQ(one, two);
+    EXPECT_EQ(one.substr(0, 2), "1\n");
+    EXPECT_NE(one.find("[inexact]"), std::string::npos);
+    EXPECT_NE(one.find("[reach-number-repeated]"), std::string::npos);
 }
 
 }  // namespace

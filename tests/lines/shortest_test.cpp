@@ -51,6 +51,10 @@ const Case CASES[] = {
     {"a value of nine digits: the nearest of seven characters", 1.45711541f, 7, "1.45712", false},
     {"a tie between two nearest values goes to the even decimal", 1.015625f, 7, "1.01562", false},
     {"a metre in feet", static_cast<float>(1.0 / 0.3048), 7, "3.28084", true},
+    {"an exponent as its sign alone where no other text is exact", 5.612e-7f, 7, "5612-10", true},
+    {"four digits and an exponent as a sign", 1.234e-17f, 7, "1234-20", true},
+    {"a negative value filling its field, exponent as a sign", -1.234e-17f, 8, "-1234-20", true},
+    {"an exponent with E where it fits", 5.612e-6f, 7, "5612E-9", true},
 };
 
 // A case shows as its description in test listings.

@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import reachtab
-from conftest import EXAMPLE_LINE, REACHTAB_CHECK, reach_line, run_reachtab
+from conftest import EXAMPLE_LINE, EXAMPLES, REACHTAB_CHECK, reach_line, run_reachtab
 
 MISTAKES = "\n".join([
     "  RCH  LENGTH    ELUP    ELDN      W1      W2    BKFH     SFP     NCH     NFP",
@@ -62,7 +62,7 @@ def test_a_table_file_is_compared_with_what_reachtab_writes(tmp_path, example_re
     tables = tmp_path / "tables.txt"
     done, written = run_reachtab(example_reaches, tables)
     findings, summary = reachtab.check(example_reaches, tables)
-    assert findings == [] and summary.table_exact and summary.table_blocks == 4
+    assert findings == [] and summary.table_exact and summary.table_blocks == 4 and summary.model_input is False
     tables.write_bytes(written.replace(b"  246.4", b"  246.5", 1))
     findings, summary = reachtab.check(example_reaches, tables)
     assert not summary.table_exact
@@ -73,6 +73,26 @@ def test_a_table_file_is_compared_with_what_reachtab_writes(tmp_path, example_re
     assert caught.value.filename == str(tmp_path / "none.txt")
     with pytest.raises(FileNotFoundError):
         reachtab.check(tmp_path / "none.txt")
+
+
+@pytest.mark.parametrize("line_end", [b"\n", b"\r\n"])
+@pytest.mark.parametrize("changes, kinds", [
+    ([], set()),
+    ([(b"  246.4", b"  246.5")], {"section-differs"}),
+    ([(b"  FTABLE       4", b"  FTABLE       9"), (b"END FTABLE   4", b"END FTABLE   9")], {"section-missing-block"}),
+    ([(b"END FTABLE   4", b"END FTABLE   9")], {"section-damaged"}),
+])
+def test_a_model_input_is_read_as_the_command_line_reads_it(tmp_path, example_reaches, line_end, changes, kinds):
+    text = (EXAMPLES / "model.inp").read_bytes()
+    for change in changes:
+        text = text.replace(*change, 1)
+    model = tmp_path / "model.inp"
+    model.write_bytes(text.replace(b"\n", line_end))
+    findings, summary = reachtab.check(example_reaches, model)
+    done = run_check(example_reaches, model)
+    assert [str(f) for f in findings] == done.stdout.splitlines()
+    assert {f.kind for f in findings} == kinds
+    assert summary.model_input and summary.table_exact == (not kinds) == (") up to date for " in done.stderr)
 
 
 def test_to_frame_has_a_row_per_reach_and_depth(example_reaches):
@@ -89,6 +109,37 @@ def test_to_frame_has_a_row_per_reach_and_depth(example_reaches):
         assert third[f].to_numpy().tobytes() == t[2][f].tobytes()
         assert frame[f].dtype == np.float32
     assert list(reachtab.to_frame(t[1]).columns)[:2] == ["REACH", "ROW"]
+
+
+def test_plot_follows_the_reports_rules(tmp_path):
+    # A log scale for the example's discharge only: the second reach's
+    # volume and the third's area span more than three decades too, but
+    # hold negative values, which the report draws on a linear scale. The
+    # points drawn red are those the report draws as unsound.
+    matplotlib = pytest.importorskip("matplotlib")
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    reach_file = tmp_path / "curves.txt"
+    reach_file.write_text("\n".join([
+        EXAMPLE_LINE,
+        reach_line(2, "1.5", "820.0", "790.0", "-39.0", "40.0", "3.0", "0.05", "1.0", "1.0"),
+        reach_line(3, "1.5", "820.0", "790.0", "20.0", "40.0", "3.0", "-0.05", "1.0", "1.0"),
+    ]) + "\n")
+    report = tmp_path / "report.html"
+    subprocess.run([str(REACHTAB_CHECK), "-q", f"--report={report}", "--reach=1,2,3", str(reach_file)],
+                   capture_output=True, check=False)
+    charts = report.read_text().split('<svg class="rating"')[1:]
+    assert len(charts) == 3
+    t = reachtab.tables(reachtab.read_reaches(reach_file))
+    for i, chart in enumerate(charts):
+        titles = re.findall(r'class="title"[^>]*>([^<]*)<', chart)
+        axes = reachtab.plot(t[i])
+        assert [a.get_title() for a in axes] == [title.split(" (")[0] for title in titles]
+        assert [a.get_yscale() for a in axes] == ["log" if "log scale" in title else "linear" for title in titles]
+        red = sum(len(line.get_xdata()) for a in axes for line in a.get_lines() if line.get_color() == "#c62828")
+        assert red == chart.count('class="unsound"'), i
+        plt.close("all")
 
 
 def test_plot_draws_the_three_curves():

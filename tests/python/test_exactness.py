@@ -123,6 +123,12 @@ def test_many_threads_read_and_compute_alike(example_reaches):
     with ThreadPoolExecutor(8) as pool:
         results = list(pool.map(lambda _: reachtab.tables(reachtab.read_reaches(example_reaches)).tobytes(), range(32)))
     assert all(r == first for r in results)
+    # Checks share nothing either: many at once give the same findings.
+    bad = ROOT / "README.md"
+    checked = reachtab.check(bad)
+    with ThreadPoolExecutor(8) as pool:
+        results = list(pool.map(lambda _: reachtab.check(bad), range(16)))
+    assert all(r == checked for r in results)
 
 
 def test_tables_of_many_reaches_are_those_of_each_alone():

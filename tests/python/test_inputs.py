@@ -7,6 +7,7 @@ import signal
 import subprocess
 import sys
 import textwrap
+import threading
 import time
 
 import numpy as np
@@ -236,3 +237,17 @@ def test_paths_of_every_form_and_the_interpreters_signals_left_alone(example_rea
     assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
     assert signal.getsignal(signal.SIGTERM) == signal.SIG_DFL
     assert signal.getsignal(signal.SIGPIPE) == signal.SIG_IGN  # as Python sets it
+
+
+@pytest.mark.parametrize("call", [reachtab.read_reaches, reachtab.check], ids=["read_reaches", "check"])
+def test_an_endless_reach_file_answers_ctrl_c(call):
+    # /dev/zero is one line that never ends: read in constant memory, and
+    # an interrupt ends the call with KeyboardInterrupt, the interpreter going on.
+    def interrupt_soon():
+        time.sleep(0.3)
+        os.kill(os.getpid(), signal.SIGINT)
+
+    threading.Thread(target=interrupt_soon, daemon=True).start()
+    with pytest.raises(KeyboardInterrupt):
+        call("/dev/zero")
+    assert len(reachtab.read_reaches(os.path.join(os.path.dirname(__file__), "..", "..", "examples", "reaches.txt"))) > 0

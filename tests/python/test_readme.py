@@ -3,6 +3,7 @@
 import ast
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -10,7 +11,7 @@ import sys
 import pytest
 
 import reachtab
-from conftest import EXAMPLES, ROOT, run_reachtab
+from conftest import EXAMPLES, REACHTAB_CHECK, ROOT, run_reachtab
 
 
 def readme_session():
@@ -31,11 +32,19 @@ def test_the_readme_session_runs_as_written(tmp_path):
     pytest.importorskip("pandas")
     pytest.importorskip("matplotlib")
     (tmp_path / "examples").mkdir()
-    shutil.copy(EXAMPLES / "reaches.txt", tmp_path / "examples" / "reaches.txt")
+    for name in ("reaches.txt", "model.inp"):
+        shutil.copy(EXAMPLES / name, tmp_path / "examples" / name)
     env = dict(os.environ, MPLBACKEND="Agg")
-    done = subprocess.run([sys.executable, "-c", readme_session()], cwd=tmp_path, env=env, capture_output=True,
-                          text=True)
+    done = subprocess.run([sys.executable, "-W", "error::reachtab.ReachValueWarning", "-c", readme_session()],
+                          cwd=tmp_path, env=env, capture_output=True, text=True)
     assert done.returncode == 0, done.stderr
+    # The session ends with a reach file and a model input that the
+    # command line's check finds up to date for each other.
+    checked = subprocess.run([str(REACHTAB_CHECK), "reaches-rough.txt", "model-rough.inp"], cwd=tmp_path,
+                             capture_output=True, text=True)
+    assert checked.returncode == 0, checked.stdout + checked.stderr
+    assert "model-rough.inp: FTABLES section (lines 7-112) up to date for reaches-rough.txt" in checked.stderr
+    assert (tmp_path / "examples" / "model.inp").read_bytes() == (EXAMPLES / "model.inp").read_bytes()
     assert "reach 2 at bank-full:" in done.stdout
     assert (tmp_path / "reach-2.png").stat().st_size > 0
     # The table file: reachtab's blocks for the reaches left alone, others
@@ -54,3 +63,14 @@ def test_the_stubs_name_everything_the_package_offers():
     for name in reachtab.__all__:
         if callable(getattr(reachtab, name)):
             assert getattr(reachtab, name).__doc__, name
+    # table()'s keywords are the reach fields.
+    table = next(n for n in stub.body if isinstance(n, ast.FunctionDef) and n.name == "table")
+    assert tuple(a.arg for a in table.args.kwonlyargs) == reachtab.REACH_FIELDS
+
+
+def test_the_readme_lays_out_the_reach_fields_as_the_core_describes_them():
+    text = (ROOT / "README.md").read_text()
+    rows = re.findall(r"^\| (\d+)-(\d+) \| `(\w+)` \|([^|]+)\|([^|]*)\|$", text, re.M)
+    in_words = {"mi": "miles", "ft": "feet", "ft/ft": "ft/ft", "": ""}
+    assert [(int(a), int(b), name, meaning.strip(), unit.strip()) for a, b, name, meaning, unit in rows] == [
+        (first, last, name, meaning, in_words[unit]) for name, first, last, unit, meaning in reachtab._core.reach_fields]

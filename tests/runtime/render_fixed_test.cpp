@@ -247,5 +247,29 @@ TEST(FixedRecord, EveryFormatTextAsItsInterpretationLaysItOut) {
     }
 }
 
+// A table row is laid out without its blanks first, as its fields take every
+// column: over a line of '#' it must come out as over a line of blanks, for
+// every kind of value (the general renderer's too: NaNs, infinities, stars,
+// negative values).
+TEST(FixedRecord, TableRowFieldsWriteEveryColumn) {
+    static_assert(LAYOUT<TABLE_ROW>.fields_fill_line, "a table row's fields take every column");
+    std::mt19937 rng(static_cast<std::uint32_t>(SEED));
+    std::uniform_real_distribution<double> exponent(-4.0, 10.0);
+    auto real = [&] {
+        const std::uint32_t pick = rng();
+        if (pick % 4 == 0) return std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
+        const auto v = static_cast<float>(std::pow(10.0, exponent(rng)));
+        return pick % 8 == 1 ? -v : v;
+    };
+    for (int i = 0; i < 200'000; ++i) {
+        const float v[5] = {real(), real(), real(), real(), real()};
+        std::string over_blanks(TABLE_ROW.max_chars, ' ');
+        std::string over_hashes(TABLE_ROW.max_chars, '#');
+        lay_out<TABLE_ROW>(over_blanks.data(), v[0], v[1], v[2], v[3], v[4]);
+        lay_out<TABLE_ROW>(over_hashes.data(), v[0], v[1], v[2], v[3], v[4]);
+        ASSERT_EQ(over_hashes, over_blanks);
+    }
+}
+
 }  // namespace
 }  // namespace reachtab::rt

@@ -1,6 +1,8 @@
-// A full disk and kills while reachtab-splice writes: the model input is
-// afterwards exactly the old file or exactly the new one. A full disk, an
-// interrupt and a termination leave no file of their own behind.
+// A full disk, kills and a second splice while reachtab-splice writes: the
+// model input is afterwards exactly the old file or exactly the new one,
+// the message and the exit status say which, and a full disk, an interrupt
+// and a termination leave no file of their own behind. Two splices of one
+// model input at once both get their blocks in.
 
 #include <signal.h>
 
@@ -13,6 +15,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "splice/model_input.hpp"
@@ -68,7 +71,7 @@ const Large& large() {
     return l;
 }
 
-constexpr const char* TEMP_PREFIX = ".model.inp.splice-";
+constexpr const char* TEMP_PREFIX = ".model.inp.";
 
 // Files the splice made and a kill left behind: its temporary files.
 int remove_leftovers(const Scratch& s) {
@@ -121,7 +124,15 @@ TEST_P(SpliceSignalled, LeavesTheOldFileOrTheNewOne) {
         const std::string now = s.read("model.inp");
         const bool was_old = now == large().before, was_new = now == large().after;
         EXPECT_TRUE(was_old || was_new) << e.what << " after " << after.count() << " us: a mix of old and new";
-        EXPECT_TRUE(r.signal == e.signal || r.status == 0) << r.err;
+        if (e.signal == SIGKILL) {
+            EXPECT_TRUE(r.signal == SIGKILL || r.status == 0) << r.err;
+        } else {
+            // The status and the last line say what happened to the file.
+            EXPECT_EQ(r.signal, 0) << e.what << ": " << r.err;
+            EXPECT_EQ(r.status, was_old ? 2 : 0) << e.what << ": " << r.err;
+            const bool said_unchanged = r.err.find("model.inp: nothing changed\n") != std::string::npos;
+            EXPECT_EQ(said_unchanged, was_old) << e.what << ": " << r.err;
+        }
         old_files += was_old;
         new_files += was_new;
         const int left = remove_leftovers(s);
@@ -136,8 +147,59 @@ TEST_P(SpliceSignalled, LeavesTheOldFileOrTheNewOne) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, SpliceSignalled,
                          ::testing::Values(Ending{"kill", SIGKILL, true}, Ending{"interrupt", SIGINT, false},
-                                           Ending{"termination", SIGTERM, false}, Ending{"hangup", SIGHUP, false}),
+                                           Ending{"termination", SIGTERM, false}, Ending{"hangup", SIGHUP, false},
+                                           Ending{"quit", SIGQUIT, false}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+TEST(SpliceSignalled, AnInterruptIgnoredFromTheStartStaysIgnored) {
+    Scratch s;
+    s.write("tables.txt", large().tables);
+    const microseconds writing = writing_time(s);
+    for (long tenths : {1, 5, 9}) {
+        s.write("model.inp", large().before);
+        const ToolResult r = run_tool(REACHTAB_SPLICE_BIN, s,
+                                      {.args = {"model.inp", "tables.txt"},
+                                       .signal = SIGINT,
+                                       .after = writing * tenths / 10,
+                                       .from_file = TEMP_PREFIX,
+                                       .ignore_interrupt = true});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(s.read("model.inp") == large().after);
+        EXPECT_EQ(remove_leftovers(s), 0);
+    }
+}
+
+// Each of a pair of splices, started together, puts a block of its own
+// into one model input; the one that comes second waits for the first's
+// file and works on it, so both blocks are in it at the end.
+TEST(SpliceConcurrent, TwoSplicesAtOnceBothGetTheirBlocksIn) {
+    Scratch s;
+    s.write("two.txt", worked_block(2));
+    s.write("four.txt", worked_block(4));
+    s.write("model.inp", model_input());
+    ASSERT_EQ(run_splice(s, {"model.inp", "two.txt"}).status, 0);
+    ASSERT_EQ(run_splice(s, {"model.inp", "four.txt"}).status, 0);
+    const std::string both = s.read("model.inp");
+    for (const bool backup : {false, true}) {
+        int lost = 0;
+        for (int pair = 0; pair < 100; ++pair) {
+            s.write("model.inp", model_input());
+            const std::vector<std::string> extra =
+                backup ? std::vector<std::string>{"--backup"} : std::vector<std::string>{};
+            std::vector<std::string> a = extra, b = extra;
+            a.insert(a.end(), {"model.inp", "two.txt"});
+            b.insert(b.end(), {"model.inp", "four.txt"});
+            ToolResult first, second;
+            std::thread other([&] { second = run_splice(s, b); });
+            first = run_splice(s, a);
+            other.join();
+            EXPECT_EQ(first.status, 0) << first.err;
+            EXPECT_EQ(second.status, 0) << second.err;
+            lost += s.read("model.inp") != both;
+        }
+        EXPECT_EQ(lost, 0) << (backup ? "with --backup: " : "") << lost << " of 100 pairs lost a block";
+    }
+}
 
 }  // namespace
 }  // namespace reachtab::e2e

@@ -37,7 +37,7 @@ ToolResult run_tool(const std::string& program, const Scratch& scratch, const To
         ::dup2(err[1], 2);
         // The signals as a shell leaves them to a program it starts.
         ::signal(SIGXFSZ, SIG_DFL);
-        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGINT, run.ignore_interrupt ? SIG_IGN : SIG_DFL);
         ::signal(SIGTERM, SIG_DFL);
         sigset_t none;
         sigemptyset(&none);

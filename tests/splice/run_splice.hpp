@@ -21,6 +21,7 @@ struct ToolRun {
     // When set, `after` counts from the moment a file whose name starts so
     // appears in the scratch folder (or the tool ends without one).
     std::string from_file = {};
+    bool ignore_interrupt = false;  // SIGINT ignored from the start, as for a background job
 };
 
 struct ToolResult {

@@ -81,5 +81,32 @@ TEST(Block, InMemoryEqualsWhatTheUnitWrites) {
     }
 }
 
+// Blocks in a row, enough to fill the unit's buffer several times over, so
+// that most go in place as one record and those that meet a full buffer go
+// record by record: the file is the blocks laid out in memory, end to end.
+TEST(Block, ManyBlocksThroughFullBuffersAreTheBlocksEndToEnd) {
+    std::string expected;
+    const std::string written = support::through_unit(TABLE, [&](int unit) {
+        for (int k = 0; k < 700; ++k) {
+            const ReachRecord r{k - 3,
+                                0.5f + 0.01f * k,
+                                900.0f,
+                                880.0f - 0.5f * (k % 50),
+                                10.0f + k % 30,
+                                40.0f + k % 70,
+                                1.0f + 0.1f * (k % 20),
+                                0.01f * (k % 9),
+                                1.0f,
+                                1.5f};
+            const ReachTable t = compute_table(r);
+            char bytes[MAX_BLOCK_CHARS];
+            expected.append(bytes, render_block(t, bytes));
+            write_reach_block(unit, t);
+        }
+    });
+    ASSERT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected);
+}
+
 }  // namespace
 }  // namespace reachtab
