@@ -27,6 +27,7 @@
 #include "lines/output_file.hpp"
 #include "lines/reach_line.hpp"
 #include "splice/blocks.hpp"
+#include "splice/messages.hpp"
 #include "splice/splice.hpp"
 #include "table/columns.hpp"
 
@@ -35,6 +36,7 @@ namespace reachtab::python {
 namespace {
 
 namespace sp = reachtab::splice;
+namespace check = reachtab::check;
 
 // A file name or message of the library, decoded as Python decodes file
 // names, so that a name shows as the caller gave it.
@@ -52,7 +54,16 @@ constexpr const char* GIVEN_REACHES = "<reaches>";
 
 py::tuple finding(const sp::Finding& f) {
     return py::make_tuple(text(f.file.empty() ? GIVEN_REACHES : f.file), f.line, f.column,
-                          sp::is_error(f) ? "error" : "warning", sp::KINDS[f.kind].name, py::none(), text(f.message));
+                          sp::is_error(f) ? "error" : "warning", sp::info(f.kind).name, py::none(), text(f.message));
+}
+
+// A finding of the check the splice makes of what it would put in.
+py::tuple finding(const sp::Checked& c, const check::Finding& f) {
+    const check::KindInfo& k = check::info(f.kind);
+    return py::make_tuple(text(c.file.empty() ? GIVEN_REACHES : c.file), f.where.line, f.where.column,
+                          k.severity == check::Severity::ERROR ? "error" : "warning", k.name,
+                          f.where.has_reach ? py::object(py::int_(f.where.RCH)) : py::object(py::none()),
+                          text(f.message));
 }
 
 // A unified diff written into memory through a stream of its own.
@@ -76,7 +87,8 @@ struct MemoryStream {
     }
 };
 
-sp::Options options_of(const py::object& out, const py::object& backup_suffix, bool dry_run, bool replace_only) {
+sp::Options options_of(const py::object& out, const py::object& backup_suffix, bool dry_run, bool replace_only,
+                       bool force) {
     sp::Options o;
     if (!out.is_none()) o.out = system_path(out);
     if (!backup_suffix.is_none()) {
@@ -85,6 +97,7 @@ sp::Options options_of(const py::object& out, const py::object& backup_suffix, b
     }
     o.dry_run = dry_run;
     o.replace_only = replace_only;
+    o.force = force;
     return o;
 }
 
@@ -95,6 +108,7 @@ py::dict outcome(const std::string& model_input, const sp::Outcome& o, const sp:
     py::dict d;
     d["status"] = STATUS[static_cast<int>(o.status)];
     py::list findings;
+    for (const check::Finding& f : o.checked.findings) findings.append(finding(o.checked, f));
     for (const sp::Finding& f : o.findings) findings.append(finding(f));
     d["findings"] = findings;
     d["replaced"] = numbers(o.replaced);
@@ -119,19 +133,9 @@ py::dict outcome(const std::string& model_input, const sp::Outcome& o, const sp:
 // stops it: KeyboardInterrupt, and nothing is changed.
 py::dict run_splice(const std::string& model_input, const sp::NewBlocks& blocks, const sp::Taken& taken,
                     const sp::Options& options, bool diff) {
+    if (taken.error != 0 || taken.refused)
+        return outcome(model_input, sp::outcome_of(taken, blocks), options, py::none());
     sp::Outcome o;
-    if (taken.error != 0) {
-        o.status = sp::Status::TROUBLE;
-        o.error = taken.error;
-        o.error_file = blocks.file;
-        o.trouble = "cannot read " + blocks.file + ": " + std::strerror(taken.error);
-        return outcome(model_input, o, options, py::none());
-    }
-    if (taken.refused) {
-        o.status = sp::Status::REFUSED;
-        o.findings.push_back(taken.why);
-        return outcome(model_input, o, options, py::none());
-    }
     MemoryStream stream(diff);
     sp::Options with_diff = options;
     with_diff.diff = stream.f;
@@ -151,11 +155,11 @@ py::dict run_splice(const std::string& model_input, const sp::NewBlocks& blocks,
 // the table given for it.
 py::dict splice_reaches(const py::object& model_input, const Rch& rch, const std::vector<Reals>& reals,
                         const std::optional<Rows>& given, const py::object& out, const py::object& backup_suffix,
-                        bool dry_run, bool replace_only, bool diff) {
+                        bool dry_run, bool replace_only, bool force, bool diff) {
     const ReachColumns c = columns_of(rch, reals);
     if (given) checked_rows(*given, c.n);
     const TableRow* rows = given ? given->data() : nullptr;
-    const sp::Options options = options_of(out, backup_suffix, dry_run, replace_only);
+    const sp::Options options = options_of(out, backup_suffix, dry_run, replace_only, force);
     const std::string name = system_path(model_input);
     sp::NewBlocks blocks;  // no file: findings name GIVEN_REACHES
     sp::Taken taken;
@@ -178,8 +182,8 @@ py::dict splice_reaches(const py::object& model_input, const Rch& rch, const std
 // The blocks reachtab writes for a reach file, as reachtab-splice --reaches
 // computes them.
 py::dict splice_reach_file(const py::object& model_input, const py::object& reach_file, const py::object& out,
-                           const py::object& backup_suffix, bool dry_run, bool replace_only, bool diff) {
-    const sp::Options options = options_of(out, backup_suffix, dry_run, replace_only);
+                           const py::object& backup_suffix, bool dry_run, bool replace_only, bool force, bool diff) {
+    const sp::Options options = options_of(out, backup_suffix, dry_run, replace_only, force);
     const std::string name = system_path(model_input);
     const std::string source = system_path(reach_file);
     if (source.find('\0') != std::string::npos) raise_os_error(ENOENT, reach_file);
@@ -430,10 +434,10 @@ void bind_companions(py::module_& m) {
     m.def("chart_panels", &chart_panels, py::arg("rows"));
     m.def("splice_reaches", &splice_reaches, py::arg("model_input"), py::arg("RCH"), py::arg("reals"),
           py::arg("tables"), py::arg("out"), py::arg("backup_suffix"), py::arg("dry_run"), py::arg("replace_only"),
-          py::arg("diff"));
+          py::arg("force"), py::arg("diff"));
     m.def("write_reaches", &write_reaches, py::arg("path"), py::arg("RCH"), py::arg("reals"), py::arg("full_width"));
     m.def("splice_reach_file", &splice_reach_file, py::arg("model_input"), py::arg("reach_file"), py::arg("out"),
-          py::arg("backup_suffix"), py::arg("dry_run"), py::arg("replace_only"), py::arg("diff"));
+          py::arg("backup_suffix"), py::arg("dry_run"), py::arg("replace_only"), py::arg("force"), py::arg("diff"));
 }
 
 }  // namespace reachtab::python

@@ -486,8 +486,9 @@ def as_written(reaches, *, full_width=False) -> AsWritten:
 class SpliceRefused(ValueError):
     """reachtab-splice's refusal: the model input is left as it was, byte for byte.
 
-    Attributes: model_input, and findings (Finding records, the refusal
-    first). str() of it is the lines reachtab-splice writes for it.
+    Attributes: model_input, and findings (Finding records: reachtab-check's
+    findings of what would go in, if any, then the refusal). str() of it is
+    the lines reachtab-splice writes for it.
     """
 
     def __init__(self, model_input, findings, summary):
@@ -513,7 +514,7 @@ class SpliceResult(_NamedTuple):
 
 
 def splice(model_input, reaches, tables=None, *, out=None, backup=False, dry_run=False, replace_only=False,
-           diff=False) -> SpliceResult:
+           force=False, diff=False) -> SpliceResult:
     """Puts reachtab's blocks into the FTABLES section of a model input, as reachtab-splice does.
 
     A block replaces the section's block of the same number; a block the
@@ -527,6 +528,13 @@ def splice(model_input, reaches, tables=None, *, out=None, backup=False, dry_run
     the path of a reach file, whose blocks are those reachtab writes for it
     (as reachtab-splice --reaches). Findings about reaches given as columns
     name the file "<reaches>" and the reach's position from 1.
+
+    Before anything is written, what would go in is checked as
+    reachtab-check checks it: the reach file's lines and tables, or the
+    printed fields of the blocks of reaches given as columns. A line
+    reachtab stops at, a shifted field or a table that prints inf, nan or a
+    row of * raises SpliceRefused with those findings, unless `force`;
+    other findings come back as warnings.
 
     `out`: write the new model input there and leave the model input alone.
     `backup`: keep the old model input as MODELINPUT.orig, or under the
@@ -557,14 +565,14 @@ def splice(model_input, reaches, tables=None, *, out=None, backup=False, dry_run
         if tables is not None:
             raise TypeError("tables go with reaches given as columns, not with a reach file")
         d = _core.splice_reach_file(model_input, _os.fspath(reaches), out, suffix, bool(dry_run), bool(replace_only),
-                                    bool(diff))
+                                    bool(force), bool(diff))
     else:
         rch, reals = _columns(reaches)
         rows = None if tables is None else _rows(tables, (len(rch), ROWS))
         if rows is None:
             _warn_unheld(rch, reals)
         d = _core.splice_reaches(model_input, rch, reals, rows, out, suffix, bool(dry_run), bool(replace_only),
-                                 bool(diff))
+                                 bool(force), bool(diff))
     findings = [Finding(*f) for f in d["findings"]]
     status = d["status"]
     if status == "refused":

@@ -116,5 +116,5 @@ class SpliceResult(NamedTuple):
 
 def splice(model_input: _Path, reaches: Union[_Reaches, _Path], tables: Optional[np.ndarray] = None, *,
            out: Optional[_Path] = None, backup: Union[bool, str] = False, dry_run: bool = False,
-           replace_only: bool = False, diff: bool = False) -> SpliceResult:
+           replace_only: bool = False, force: bool = False, diff: bool = False) -> SpliceResult:
     """Puts reachtab's blocks of these reaches (or of a reach file) into the model input's FTABLES section."""

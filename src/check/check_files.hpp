@@ -29,11 +29,6 @@ struct Check {
     Progress progress;
 };
 
-// Characters of a reach line the check keeps: the 77 reach columns and what
-// follows them, enough to quote text that would be ignored. The rest of a
-// longer line is scanned as it is read, in constant memory.
-inline constexpr std::size_t CHECK_KEEP = 1024;
-
 // Checks the reach file read from `reaches` (opened with CHECK_KEEP): notes
 // what is wrong with each line and its table, where reachtab stops, and
 // compares the blocks it writes with the table file. 0, the error number of

@@ -9,10 +9,11 @@
 #include <iterator>
 
 #include "common/rows.hpp"
+#include "common/severity.hpp"
 
 namespace reachtab::check {
 
-enum class Severity : std::uint8_t { ERROR, WARNING };
+using reachtab::Severity;
 
 enum class Kind : int {
     // The reach file, line by line.
@@ -54,11 +55,18 @@ enum class Kind : int {
     COUNT,
 };
 
+// What a finding does to blocks that reachtab-splice is about to put in:
+// an error, or a warning marked KEEPS_OUT here (a table that prints as
+// anything but numbers, fields the reader joins into numbers nobody typed),
+// keeps them out unless --force; other warnings go with them.
+enum class InSplice : std::uint8_t { GOES_IN, KEEPS_OUT };
+
 struct KindInfo {
     Kind kind;
     const char* name;  // as shown in brackets after each message
     Severity severity;
     const char* meaning;
+    InSplice splice = InSplice::GOES_IN;
 };
 
 inline constexpr KindInfo KINDS[] = {
@@ -67,7 +75,7 @@ inline constexpr KindInfo KINDS[] = {
     {Kind::RUN_TOGETHER, "run-together", Severity::WARNING,
      "a field that fills its columns, followed at once by the next"},
     {Kind::SHIFTED_FIELD, "shifted-field", Severity::WARNING,
-     "a field that holds two numbers apart, or values shifted across the fields' edges"},
+     "a field that holds two numbers apart, or values shifted across the fields' edges", InSplice::KEEPS_OUT},
     {Kind::EXPONENT_ONLY, "exponent-only", Severity::WARNING, "a real field with no digit in front of its exponent"},
     {Kind::PAST_COLUMNS, "past-column-77", Severity::WARNING, "text after column 77, which is ignored"},
     {Kind::BLANK_LINE, "blank-line", Severity::WARNING, "a blank line, which is skipped"},
@@ -85,9 +93,10 @@ inline constexpr KindInfo KINDS[] = {
     {Kind::NARROWING_CHANNEL, "narrowing-channel", Severity::WARNING, "a bank-full width below the bed width"},
     {Kind::IMPLAUSIBLE_VALUE, "implausible-value", Severity::WARNING,
      "a value outside the range a modeller would expect (see --limit)"},
-    {Kind::PRINTS_INF, "prints-inf", Severity::WARNING, "a table field that prints as inf"},
-    {Kind::PRINTS_NAN, "prints-nan", Severity::WARNING, "a table field that prints as nan"},
-    {Kind::PRINTS_STARS, "prints-stars", Severity::WARNING, "a table field too wide for its columns: a row of *"},
+    {Kind::PRINTS_INF, "prints-inf", Severity::WARNING, "a table field that prints as inf", InSplice::KEEPS_OUT},
+    {Kind::PRINTS_NAN, "prints-nan", Severity::WARNING, "a table field that prints as nan", InSplice::KEEPS_OUT},
+    {Kind::PRINTS_STARS, "prints-stars", Severity::WARNING, "a table field too wide for its columns: a row of *",
+     InSplice::KEEPS_OUT},
     {Kind::VOLUME_NOT_GROWING, "volume-not-growing", Severity::WARNING, "volume that does not grow with depth"},
     {Kind::DISCHARGE_NOT_GROWING, "discharge-not-growing", Severity::WARNING,
      "discharge that does not grow with depth"},
@@ -108,5 +117,9 @@ static_assert(rows_in_order(KINDS, &KindInfo::kind, KIND_COUNT), "KINDS holds on
 
 constexpr const KindInfo& info(Kind k) { return KINDS[static_cast<int>(k)]; }
 constexpr int index(Kind k) { return static_cast<int>(k); }
+// True when a finding of this kind keeps blocks out of a model input.
+constexpr bool keeps_out(Kind k) {
+    return info(k).severity == Severity::ERROR || info(k).splice == InSplice::KEEPS_OUT;
+}
 
 }  // namespace reachtab::check

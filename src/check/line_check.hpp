@@ -2,6 +2,8 @@
 // characters it stops at, and reach values that make a table unsound.
 #pragma once
 
+#include <cstddef>
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,11 @@ struct ReachNumbers {
 };
 
 enum class LineKind : std::uint8_t { BLANK, BAD, REACH };
+
+// Characters of a reach line the check keeps: the 77 reach columns and what
+// follows them, enough to quote text that would be ignored. The rest of a
+// longer line is scanned as it is read, in constant memory.
+inline constexpr std::size_t CHECK_KEEP = 1024;
 
 // Where the line stands in the program's run.
 struct LineContext {

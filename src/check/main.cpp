@@ -16,8 +16,11 @@
 #include "check/options.hpp"
 #include "check/progress.hpp"
 #include "check/report.hpp"
+#include "check/summary.hpp"
 #include "check/table_file.hpp"
+#include "common/cli.hpp"
 #include "common/new_file.hpp"
+#include "recognise/file_kind.hpp"
 #include "runtime/units.hpp"
 
 namespace reachtab::check {
@@ -27,51 +30,19 @@ namespace {
 // Findings of one kind listed in the report, at most.
 constexpr long REPORT_KEEP = 1000;
 
-enum Exit { CLEAN = 0, FOUND = 1, TROUBLE = 2 };
+using cli::DONE;
+using cli::FOUND;
+using cli::TROUBLE;
 
 int trouble(const char* what, const std::string& name, int err) {
     std::fprintf(stderr, "reachtab-check: %s %s: %s\n", what, name.c_str(), std::strerror(err));
     return TROUBLE;
 }
 
-void print_summary(const Check& c) {
-    const Diagnostics& d = c.d;
-    const long e = errors(d), w = warnings(d);
-    std::fprintf(stderr, "%s: %ld reach%s read, %ld would be tabulated", c.sum.reach_file.c_str(), c.sum.reaches,
-                 c.sum.reaches == 1 ? "" : "es", c.sum.tabulated);
-    if (c.sum.stop_line > 0) std::fprintf(stderr, " (reachtab stops at line %ld)", c.sum.stop_line);
-    if (e + w == 0) {
-        std::fprintf(stderr, ": no findings\n");
-    } else {
-        std::fprintf(stderr, ": %ld error%s, %ld warning%s\n", e, e == 1 ? "" : "s", w, w == 1 ? "" : "s");
-        for (int k = 0; k < KIND_COUNT; ++k) {
-            if (d.count[k] == 0) continue;
-            const bool err = KINDS[k].severity == Severity::ERROR;
-            std::fprintf(stderr, "  %-22s %8ld %s%s", KINDS[k].name, d.count[k], err ? "error" : "warning",
-                         d.count[k] == 1 ? "" : "s");
-            if (d.shown[k] < d.count[k] && !d.quiet) std::fprintf(stderr, " (%ld shown)", d.shown[k]);
-            std::fputc('\n', stderr);
-        }
-    }
-    if (c.table_file != nullptr) {
-        const TableFile& t = *c.table_file;
-        bool same = true;
-        for (Kind k :
-             {Kind::TABLE_DIFFERS, Kind::TABLE_MISSING_BLOCKS, Kind::TABLE_EXTRA_BLOCKS, Kind::TABLE_CUT_BLOCK})
-            same = same && d.count[index(k)] == 0;
-        std::fprintf(stderr, "%s: %s what reachtab writes for %s (%ld block%s)\n", t.name.c_str(),
-                     same ? "exactly" : "not", c.sum.reach_file.c_str(), t.blocks, t.blocks == 1 ? "" : "s");
-    }
-    if (c.model_input != nullptr) print_model_input_summary(*c.model_input, c.sum.reach_file);
-}
-
 int run(int argc, char** argv) {
     Check c;
-    switch (parse_options(argc, argv, c.options)) {
-        case Parsed::RUN: break;
-        case Parsed::DONE: return CLEAN;
-        case Parsed::USAGE_ERROR: return TROUBLE;
-    }
+    if (const cli::CommandLine cl = parse_options(argc, argv, c.options); cl.ask != cli::Ask::RUN)
+        return cli::show(cli::shown(tool(), cl));
     const Options& o = c.options;
     c.d.quiet = o.quiet;
     c.d.max_per_kind = o.max_per_kind;
@@ -90,6 +61,10 @@ int run(int argc, char** argv) {
                          o.report.c_str());
             return TROUBLE;
         }
+    if (const std::string wrong = misplaced_files(o); !wrong.empty()) {
+        std::fprintf(stderr, "reachtab-check: %s\n", wrong.c_str());
+        return TROUBLE;
+    }
     if (int err = rt::open_old(REACH_UNIT, o.reach_file)) return trouble("cannot open", o.reach_file, err);
     static TableFile table_file;  // a large buffer: kept off the stack
     static ModelInput model_input;
@@ -103,6 +78,13 @@ int run(int argc, char** argv) {
         if (is_model_input) {
             close_table_file(table_file);
             c.model_input = &model_input;
+        } else if (kind_of_file(o.table_file) == FileKind::MODEL_INPUT) {
+            std::fprintf(stderr,
+                         "reachtab-check: %s is a model input without an FTABLES section, so it holds no blocks to "
+                         "compare: with lines FTABLES and END FTABLES in it, reachtab-splice %s --reaches %s puts "
+                         "them in\n",
+                         o.table_file.c_str(), shell_word(o.table_file).c_str(), shell_word(o.reach_file).c_str());
+            return TROUBLE;
         } else {
             c.table_file = &table_file;
         }
@@ -119,11 +101,12 @@ int run(int argc, char** argv) {
         c.sum.table_blocks = model_input.up_to_date + model_input.differ + model_input.missing;
     std::fflush(stdout);
     end_progress(c.progress);
-    print_summary(c);
+    const std::string sum = summary(c);
+    std::fputs(sum.c_str(), stderr);
     if (!o.report.empty())
         if (int err = write_report(o.report, c.sum, c.d, c.charts)) return trouble("cannot write", o.report, err);
     if (std::ferror(stdout)) return TROUBLE;
-    return findings(c.d) > 0 ? FOUND : CLEAN;
+    return findings(c.d) > 0 ? FOUND : DONE;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "recognise/file_kind.hpp"
 #include "splice/lines.hpp"
 #include "table/table_writer.hpp"
 
@@ -47,24 +48,26 @@ std::string_view next_of(std::string_view& text) {
 int open_model_input(ModelInput& m, const std::string& name, bool& is_model_input, Diagnostics& d) {
     is_model_input = false;
     m.name = name;
+    // A pipe is read once, as a table file: scanning it for a section would
+    // take the lines the table file's reading needs (and a FIFO opened a
+    // second time waits for a second writer).
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return 0;
     m.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (m.fd < 0) return errno;
-    // A pipe can be read once only: it is compared as a table file, and
-    // never first searched for a section, which would use it up.
-    struct stat st {};
-    if (::fstat(m.fd, &st) != 0) return errno;
-    if (!S_ISREG(st.st_mode)) return 0;
-    if (starts_like_table_file(m.fd)) return 0;
+    // A table file opens with a block; a model input may too, but has its
+    // FTABLES line or its RUN line.
+    if (starts_like_table_file(m.fd) && kind_of_file(name) != FileKind::MODEL_INPUT) return 0;
     splice::Finding why;
     int err = 0;
     if (!splice::scan_section(m.fd, name, m.section, why, err)) {
-        if (why.kind == splice::KIND_COUNT) return err;
+        if (err != 0) return err;
         if (why.kind == splice::NO_SECTION) return 0;
         // Damaged: found and named, as reachtab-splice refuses it.
         m.damaged = true;
         note(d, Kind::SECTION_DAMAGED,
              {.file = name, .where = {.in_table_file = true, .line = why.line, .column = why.column}}, [&] {
-                 return why.message + " (" + splice::KINDS[why.kind].name + "): the section's blocks are not compared";
+                 return why.message + " (" + splice::info(why.kind).name + "): the section's blocks are not compared";
              });
     } else {
         m.order = splice::by_number(m.section);
@@ -153,29 +156,27 @@ void compare_section_block(ModelInput& m, const ReachTable& table, Diagnostics& 
     ++m.up_to_date;  // the same lines, with CR LF line ends
 }
 
-void print_model_input_summary(const ModelInput& m, const std::string& reach_file) {
+std::string model_input_summary(const ModelInput& m, const std::string& reach_file) {
     const splice::Section& s = m.section;
-    if (m.damaged) {
-        std::fprintf(stderr, "%s: the FTABLES section is damaged; its blocks are not compared with %s\n",
-                     m.name.c_str(), reach_file.c_str());
-        return;
-    }
+    if (m.damaged)
+        return format("%s: the FTABLES section is damaged; its blocks are not compared with %s\n", m.name.c_str(),
+                      reach_file.c_str());
     const bool same = m.differ == 0 && m.missing == 0;
-    if (m.up_to_date + m.differ + m.missing == 0)
-        std::fprintf(stderr, "%s: FTABLES section (lines %ld-%ld): reachtab writes no block for %s", m.name.c_str(),
-                     s.open_line, s.close_line, reach_file.c_str());
-    else
-        std::fprintf(
-            stderr, "%s: FTABLES section (lines %ld-%ld) %s for %s: %ld block%s up to date, %ld differ%s, %ld missing",
-            m.name.c_str(), s.open_line, s.close_line, same ? "up to date" : "not up to date", reach_file.c_str(),
-            m.up_to_date, m.up_to_date == 1 ? "" : "s", m.differ, m.differ == 1 ? "s" : "", m.missing);
+    std::string out =
+        m.up_to_date + m.differ + m.missing == 0
+            ? format("%s: FTABLES section (lines %ld-%ld): reachtab writes no block for %s", m.name.c_str(),
+                     s.open_line, s.close_line, reach_file.c_str())
+            : format("%s: FTABLES section (lines %ld-%ld) %s for %s: %ld block%s up to date, %ld differ%s, %ld missing",
+                     m.name.c_str(), s.open_line, s.close_line, same ? "up to date" : "not up to date",
+                     reach_file.c_str(), m.up_to_date, m.up_to_date == 1 ? "" : "s", m.differ, m.differ == 1 ? "s" : "",
+                     m.missing);
     std::vector<std::int32_t> others;
     for (std::size_t i = 0; i < s.blocks.size(); ++i)
         if (!m.has_reach[i]) others.push_back(s.blocks[i].number);
     if (!others.empty())
-        std::fprintf(stderr, "; %zu block%s no reach has: %s", others.size(), others.size() == 1 ? "" : "s",
-                     splice::ranges(others).c_str());
-    std::fputc('\n', stderr);
+        out += format("; %zu block%s no reach has: %s", others.size(), others.size() == 1 ? "" : "s",
+                      splice::ranges(others).c_str());
+    return out + "\n";
 }
 
 }  // namespace reachtab::check

@@ -33,8 +33,8 @@ int open_model_input(ModelInput& m, const std::string& name, bool& is_model_inpu
 // Compares the section's block of the reach's number with the program's.
 void compare_section_block(ModelInput& m, const ReachTable& table, Diagnostics& d);
 
-// The section's state on the error stream: blocks up to date, differing
-// and missing, and the blocks that no reach has.
-void print_model_input_summary(const ModelInput& m, const std::string& reach_file);
+// The section's state in one line: blocks up to date, differing and
+// missing, and the blocks that no reach has.
+std::string model_input_summary(const ModelInput& m, const std::string& reach_file);
 
 }  // namespace reachtab::check

@@ -1,15 +1,13 @@
 #include "check/options.hpp"
 
-#include <getopt.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
-#ifndef REACHTAB_VERSION
-#define REACHTAB_VERSION "1.0"
-#endif
+#include "common/text_format.hpp"
+#include "recognise/file_kind.hpp"
 
 namespace reachtab::check {
 
@@ -63,77 +61,73 @@ bool reach_list(const char* text, std::vector<std::int32_t>& out) {
     }
 }
 
-Parsed usage_error(const char* fmt, const char* what) {
-    std::fprintf(stderr, "reachtab-check: ");
-    std::fprintf(stderr, fmt, what);
-    std::fprintf(stderr, "\n%sTry 'reachtab-check --help' for more information.\n", USAGE);
-    return Parsed::USAGE_ERROR;
-}
-
 }  // namespace
 
-Parsed parse_options(int argc, char** argv, Options& o) {
-    enum { REACH = 256, CHARTS, LIMIT };
-    static const option LONG[] = {
-        {"quiet", no_argument, nullptr, 'q'},
-        {"max", required_argument, nullptr, 'm'},
-        {"report", required_argument, nullptr, 'r'},
-        {"reach", required_argument, nullptr, REACH},
-        {"charts", required_argument, nullptr, CHARTS},
-        {"limit", required_argument, nullptr, LIMIT},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'V'},
-        {nullptr, 0, nullptr, 0},
+cli::Tool tool() { return {"reachtab-check", USAGE, HELP + std::string("\n") + limits_help()}; }
+
+cli::CommandLine parse_options(int argc, const char* const* argv, Options& o) {
+    enum { QUIET = 'q', MAX = 'm', REPORT = 'r', REACH = 256, CHARTS, LIMIT };
+    static constexpr cli::OptionSpec OPTIONS[] = {
+        {QUIET, 'q', "quiet", cli::Takes::NOTHING}, {MAX, 'm', "max", cli::Takes::VALUE},
+        {REPORT, 'r', "report", cli::Takes::VALUE}, {REACH, 0, "reach", cli::Takes::VALUE},
+        {CHARTS, 0, "charts", cli::Takes::VALUE},   {LIMIT, 0, "limit", cli::Takes::VALUE},
     };
-    opterr = 0;
-    optind = 1;
-    for (;;) {
-        const int c = getopt_long(argc, argv, ":qm:r:hV", LONG, nullptr);
-        if (c == -1) break;
-        switch (c) {
-            case 'q': o.quiet = true; break;
-            case 'm':
-                if (!whole_number(optarg, 0, LONG_MAX, o.max_per_kind))
-                    return usage_error("--max needs a whole number of 0 or more, not '%s'", optarg);
+    cli::CommandLine c = cli::read_command_line(argc, argv, OPTIONS);
+    if (c.ask != cli::Ask::RUN) return c;
+    std::vector<std::string> files;
+    for (const cli::Arg& a : c.args) {
+        const char* value = a.value.c_str();
+        switch (a.id) {
+            case cli::OPERAND: files.push_back(a.value); break;
+            case QUIET: o.quiet = true; break;
+            case MAX:
+                if (!whole_number(value, 0, LONG_MAX, o.max_per_kind))
+                    return cli::usage_error("--max needs a whole number of 0 or more, not '" + a.value + "'");
                 break;
-            case 'r': o.report = optarg; break;
+            case REPORT: o.report = a.value; break;
             case REACH:
-                if (!reach_list(optarg, o.charted))
-                    return usage_error("--reach needs reach numbers separated by commas, not '%s'", optarg);
+                if (!reach_list(value, o.charted))
+                    return cli::usage_error("--reach needs reach numbers separated by commas, not '" + a.value + "'");
                 break;
             case CHARTS:
-                if (!whole_number(optarg, 0, 100000, o.charts))
-                    return usage_error("--charts needs a whole number from 0 to 100000, not '%s'", optarg);
+                if (!whole_number(value, 0, 100000, o.charts))
+                    return cli::usage_error("--charts needs a whole number from 0 to 100000, not '" + a.value + "'");
                 break;
             case LIMIT:
-                if (const std::string wrong = parse_limit(optarg, o.limits); !wrong.empty())
-                    return usage_error("%s", wrong.c_str());
+                if (std::string wrong = parse_limit(value, o.limits); !wrong.empty())
+                    return cli::usage_error(std::move(wrong));
                 break;
-            case 'h':
-                std::fputs(USAGE, stdout);
-                std::fputs(HELP, stdout);
-                std::fputc('\n', stdout);
-                std::fputs(limits_help().c_str(), stdout);
-                return Parsed::DONE;
-            case 'V': std::puts("reachtab-check " REACHTAB_VERSION); return Parsed::DONE;
-            case ':':
-            default: {
-                // A short option is named by itself, a long one as written.
-                const char short_option[3] = {'-', static_cast<char>(optopt), '\0'};
-                const char* written = argv[optind - 1];
-                const bool is_long = written[0] == '-' && written[1] == '-';
-                const char* name = is_long || optopt == 0 ? written : short_option;
-                return usage_error(c == ':' ? "option '%s' needs a value" : "unknown option '%s'", name);
-            }
         }
     }
-    const int left = argc - optind;
-    if (left < 1) return usage_error("%s", "a reach file is needed");
-    if (left > 2) return usage_error("one reach file and at most one table file, not '%s' as well", argv[optind + 2]);
-    o.reach_file = argv[optind];
-    if (left == 2) o.table_file = argv[optind + 1];
-    if (o.reach_file.empty()) return usage_error("%s", "the reach file's name is empty");
-    return Parsed::RUN;
+    if (files.empty()) return cli::usage_error("a reach file is needed");
+    if (files.size() > 2)
+        return cli::usage_error("one reach file and at most one table file, not '" + files[2] + "' as well");
+    o.reach_file = files[0];
+    if (files.size() == 2) o.table_file = files[1];
+    if (o.reach_file.empty()) return cli::usage_error("the reach file's name is empty");
+    return c;
+}
+
+std::string misplaced_files(const Options& o) {
+    const FileKind reach = kind_of_file(o.reach_file);
+    const FileKind table = o.table_file.empty() ? FileKind::UNKNOWN : kind_of_file(o.table_file);
+    const std::string r = shell_word(o.reach_file), t = shell_word(o.table_file);
+    const bool blocks = reach == FileKind::MODEL_INPUT || reach == FileKind::TABLE_FILE;
+    if (blocks && table == FileKind::REACH_FILE)
+        return format("%s is %s and %s a reach file: the reach file comes first: reachtab-check %s %s",
+                      o.reach_file.c_str(), kind_name(reach), o.table_file.c_str(), t.c_str(), r.c_str());
+    if (blocks)
+        return format("%s is %s, not a reach file: reachtab-check REACHFILE %s", o.reach_file.c_str(), kind_name(reach),
+                      r.c_str());
+    if (reach == FileKind::CSV_TABLE)
+        return format(
+            "%s is a CSV table, not a reach file: reachtab-lines -o reaches.txt %s makes one, then "
+            "reachtab-check reaches.txt",
+            o.reach_file.c_str(), r.c_str());
+    if (table == FileKind::REACH_FILE || table == FileKind::CSV_TABLE)
+        return format("%s is %s, not a table file or model input: reachtab-check %s checks the reach file alone",
+                      o.table_file.c_str(), kind_name(table), r.c_str());
+    return {};
 }
 
 }  // namespace reachtab::check

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "check/limits.hpp"
+#include "common/cli.hpp"
 
 namespace reachtab::check {
 
@@ -20,10 +21,17 @@ struct Options {
     Limits limits = DEFAULT_LIMITS;  // plausible values, as --limit sets them
 };
 
-enum class Parsed { RUN, DONE, USAGE_ERROR };
+// reachtab-check's name, usage and help.
+cli::Tool tool();
 
-// Reads the command line into `o`. DONE after --help or --version (printed
-// on standard output); USAGE_ERROR after a message on the error stream.
-Parsed parse_options(int argc, char** argv, Options& o);
+// Reads the command line into `o`; what it asks other than a run (the help,
+// the version, a usage error) is for main to show.
+cli::CommandLine parse_options(int argc, const char* const* argv, Options& o);
+
+// When a file named stands where another kind belongs (a model input as the
+// reach file, the two swapped, a CSV table): what it is and the command
+// probably meant, in one line. Empty when each is in its place, or cannot
+// be told.
+std::string misplaced_files(const Options& o);
 
 }  // namespace reachtab::check

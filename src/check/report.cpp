@@ -5,15 +5,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "check/chart.hpp"
 #include "common/new_file.hpp"
+#include "splice/lines.hpp"
 
 namespace reachtab::check {
 
@@ -44,6 +47,7 @@ thead th { border-bottom: 2px solid #888; background: #f3f3f3; }
 #findings.sortable th::after { content: " \2195"; color: #aaa; }
 #findings tbody tr:nth-child(even) { background: #fafafa; } #findings td { border-bottom: 1px solid #eee; }
 #findings td.msg { font-family: ui-monospace, monospace; font-size: 12px; }
+#findings td.msg code.line { display: block; color: #555; white-space: pre; }
 .error { color: #b00020; font-weight: 600; } .warning { color: #8a5a00; }
 .controls { margin: 8px 0; } .controls label { margin-right: 16px; }
 figure.chart { margin: 16px 0 24px; break-inside: avoid; page-break-inside: avoid; }
@@ -123,7 +127,42 @@ void summary_section(std::string& s, const Summary& sum, const Diagnostics& d) {
     s += "</tbody></table>\n</section>\n";
 }
 
-void findings_section(std::string& s, const Diagnostics& d, const Charts& c) {
+// Characters of a line shown beside its finding, at most.
+constexpr std::size_t LINE_SHOWN = 120;
+
+// The texts of the lines numbered in `wanted` (sorted, each once), read
+// again from the file; none for a file that cannot be read again (a pipe).
+std::map<long, std::string> line_texts(const std::string& path, const std::vector<long>& wanted) {
+    std::map<long, std::string> texts;
+    if (wanted.empty() || path.empty()) return texts;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return texts;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        splice::LineReader r;
+        splice::start_lines(r, fd);
+        splice::Line line;
+        auto next = wanted.begin();
+        while (next != wanted.end() && splice::next_line(r, line)) {
+            if (line.number != *next) continue;
+            texts[line.number] = quoted(splice::without_cr(line.text), LINE_SHOWN);
+            ++next;
+        }
+    }
+    ::close(fd);
+    return texts;
+}
+
+std::vector<long> lines_of_findings(const Diagnostics& d, bool in_table_file) {
+    std::vector<long> lines;
+    for (const Finding& f : d.kept)
+        if (f.where.in_table_file == in_table_file && f.where.line > 0) lines.push_back(f.where.line);
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    return lines;
+}
+
+void findings_section(std::string& s, const Summary& sum, const Diagnostics& d, const Charts& c) {
     s += "<section id=\"findings-section\">\n<h2>Findings</h2>\n";
     const long left = findings(d) - static_cast<long>(d.kept.size());
     if (findings(d) == 0) {
@@ -142,6 +181,8 @@ void findings_section(std::string& s, const Diagnostics& d, const Charts& c) {
     s += format("<span><span id=\"shown\">%zu</span> of %zu shown</span></div>\n", d.kept.size(), d.kept.size());
     s += "<table id=\"findings\"><thead><tr><th>File</th><th class=\"num\">Line</th><th class=\"num\">Column</th>"
          "<th>Severity</th><th>Kind</th><th class=\"num\">Reach</th><th>Message</th></tr></thead><tbody>\n";
+    const std::map<long, std::string> reach_lines = line_texts(sum.reach_file, lines_of_findings(d, false));
+    const std::map<long, std::string> table_lines = line_texts(sum.table_file, lines_of_findings(d, true));
     long order = 0;
     for (const Finding& f : d.kept) {
         const bool err = info(f.kind).severity == Severity::ERROR;
@@ -155,9 +196,14 @@ void findings_section(std::string& s, const Diagnostics& d, const Charts& c) {
         s += format(
             "<tr data-kind=\"%s\" data-order=\"%ld\"><td>%s</td><td class=\"num\">%ld</td>"
             "<td class=\"num\">%d</td><td class=\"%s\">%s</td><td>%s</td><td class=\"num\" data-v=\"%d\">",
-            info(f.kind).name, order++, at.in_table_file ? "table" : "reach", at.line, at.column,
-            err ? "error" : "warning", err ? "error" : "warning", info(f.kind).name, at.has_reach ? at.RCH : 0);
-        s += reach + "</td><td class=\"msg\">" + html(f.message) + "</td></tr>\n";
+            info(f.kind).name, order++, html(at.in_table_file ? sum.table_file : sum.reach_file).c_str(), at.line,
+            at.column, err ? "error" : "warning", err ? "error" : "warning", info(f.kind).name,
+            at.has_reach ? at.RCH : 0);
+        s += reach + "</td><td class=\"msg\">" + html(f.message);
+        const std::map<long, std::string>& texts = at.in_table_file ? table_lines : reach_lines;
+        if (const auto text = texts.find(at.line); text != texts.end())
+            s += "<code class=\"line\">" + html(text->second) + "</code>";
+        s += "</td></tr>\n";
     }
     s += "</tbody></table>\n";
     if (left > 0)
@@ -195,7 +241,7 @@ void charts_section(std::FILE* f, std::string& s, const Charts& c) {
             " <span class=\"kinds\">LENGTH %g mi, ELUP %g ft, ELDN %g ft, W1 %g ft, W2 %g ft, BKFH %g ft, "
             "SFP %g, NCH %g, NFP %g%s</span></figcaption>\n",
             x.reach.LENGTH, x.reach.ELUP, x.reach.ELDN, x.reach.W1, x.reach.W2, x.reach.BKFH, x.reach.SFP, x.reach.NCH,
-            x.reach.NFP, x.asked ? "; asked for" : "");
+            x.reach.NFP, x.asked ? "; charted as asked with --reach" : "");
         s += rating_chart(x.reach, x.table, x.flaws);
         s += "</figure>\n";
         spill(f, s);
@@ -231,7 +277,7 @@ int write_page(std::FILE* f, const Summary& sum, const Diagnostics& d, const Cha
     s += "<title>reachtab-check: " + html(sum.reach_file) + "</title>\n<style>" + STYLE + "</style>\n</head>\n<body>\n";
     s += "<h1>reachtab-check report</h1>\n";
     summary_section(s, sum, d);
-    findings_section(s, d, c);
+    findings_section(s, sum, d, c);
     charts_section(f, s, c);
     s += "<script>" + std::string(SCRIPT) + "</script>\n</body>\n</html>\n";
     spill(f, s);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "check/diagnostics.hpp"
 #include "common/types.hpp"
@@ -25,5 +26,10 @@ std::string printed(const TableRow& row, int column);
 
 // Checks the reach's table and notes its findings at `at`.
 TableFlaws check_table(const ReachTable& table, const Place& at, Diagnostics& d);
+
+// The same for a block as text, from its FTABLE line on (a table file's,
+// or one about to go into a model input), where only its printed fields
+// tell: the fields of its rows that show inf, nan or a row of *.
+TableFlaws check_block_text(std::int32_t number, std::string_view block, const Place& at, Diagnostics& d);
 
 }  // namespace reachtab::check

@@ -8,10 +8,6 @@
 
 #include "lines/columns.hpp"
 
-#ifndef REACHTAB_VERSION
-#define REACHTAB_VERSION "1.0"
-#endif
-
 namespace reachtab::lines {
 
 namespace {
@@ -65,11 +61,7 @@ constexpr const char* HELP =
     "Exit status: 0 written, 1 written with warnings or findings, 2 nothing written\n"
     "(a usage or I/O error, or a row that cannot be made a reach line).\n";
 
-Parsed usage_error(const std::string& message) {
-    std::fprintf(stderr, "reachtab-lines: %s\n%sTry 'reachtab-lines --help' for more information.\n", message.c_str(),
-                 USAGE);
-    return Parsed::USAGE_ERROR;
-}
+cli::CommandLine usage_error(const std::string& message) { return cli::usage_error(message); }
 
 // "FIELD=REST[:UNIT]" into its parts; the unit only where the field takes
 // one by that name, so a column named "a:b" stays whole.
@@ -104,7 +96,9 @@ bool split_field(const char* arg, int& field, std::string& rest, std::string& un
 
 }  // namespace
 
-Parsed parse_options(int argc, char** argv, Options& o) {
+cli::Tool tool() { return {"reachtab-lines", USAGE, "\n" + std::string(HELP) + "\n" + check::limits_help()}; }
+
+cli::CommandLine parse_options(int argc, char** argv, Options& o) {
     enum { MAP = 256, SET, DECIMAL_COMMA, FULL_WIDTH, TO_CSV, CHECK_TABLES, LIMIT, VERBOSE };
     static const option LONG[] = {
         {"output", required_argument, nullptr, 'o'},
@@ -126,7 +120,7 @@ Parsed parse_options(int argc, char** argv, Options& o) {
     opterr = 0;
     optind = 1;
     for (;;) {
-        const int c = getopt_long(argc, argv, "o:d:qhV", LONG, nullptr);
+        const int c = getopt_long(argc, argv, ":o:d:qhV", LONG, nullptr);
         if (c == -1) break;
         switch (c) {
             case 'o':
@@ -178,17 +172,15 @@ Parsed parse_options(int argc, char** argv, Options& o) {
                 break;
             case 'q': o.quiet = true; break;
             case VERBOSE: o.verbose = true; break;
-            case 'h':
-                std::fputs(USAGE, stdout);
-                std::fputc('\n', stdout);
-                std::fputs(HELP, stdout);
-                std::fputc('\n', stdout);
-                std::fputs(check::limits_help().c_str(), stdout);
-                return Parsed::DONE;
-            case 'V': std::printf("reachtab-lines %s\n", REACHTAB_VERSION); return Parsed::DONE;
+            case 'h': return {cli::Ask::HELP, {}, {}};
+            case 'V': return {cli::Ask::VERSION, {}, {}};
             default: {
-                const char* arg = optind > 0 && optind <= argc ? argv[optind - 1] : "?";
-                return usage_error(std::string("unknown option or missing value: '") + arg + "'");
+                // A short option is named by itself, a long one as written.
+                const char short_option[3] = {'-', static_cast<char>(optopt), '\0'};
+                const char* written = optind > 0 && optind <= argc ? argv[optind - 1] : "?";
+                const bool is_long = written[0] == '-' && written[1] == '-';
+                const std::string name = is_long || optopt == 0 ? written : short_option;
+                return usage_error(c == ':' ? "option '" + name + "' needs a value" : "unknown option '" + name + "'");
             }
         }
     }
@@ -196,7 +188,7 @@ Parsed parse_options(int argc, char** argv, Options& o) {
     if (optind + 1 < argc)
         return usage_error(std::string("one file at a time: '") + argv[optind + 1] + "' is one too many");
     o.input = argv[optind];
-    return Parsed::RUN;
+    return {};
 }
 
 }  // namespace reachtab::lines

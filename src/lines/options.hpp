@@ -4,6 +4,7 @@
 #include <string>
 
 #include "check/limits.hpp"
+#include "common/cli.hpp"
 #include "reach/reach_reader.hpp"
 
 namespace reachtab::lines {
@@ -34,10 +35,11 @@ struct Options {
     FieldSource fields[REACH_FIELDS];
 };
 
-enum class Parsed { RUN, DONE, USAGE_ERROR };
+// reachtab-lines' name, usage and help.
+cli::Tool tool();
 
-// Reads the command line into `o`. DONE after --help or --version (printed
-// on standard output); USAGE_ERROR after a message on the error stream.
-Parsed parse_options(int argc, char** argv, Options& o);
+// Reads the command line into `o`; what it asks other than a run (the help,
+// the version, a usage error) is for main to show.
+cli::CommandLine parse_options(int argc, char** argv, Options& o);
 
 }  // namespace reachtab::lines

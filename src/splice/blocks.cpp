@@ -10,6 +10,7 @@
 
 #include "hydraulics/hydraulics.hpp"
 #include "reach/reach_source.hpp"
+#include "splice/gate.hpp"
 #include "splice/lines.hpp"
 #include "splice/numbers.hpp"
 #include "table/table_writer.hpp"
@@ -40,6 +41,7 @@ Taken failed(int error) {
 int start_file(const std::string& path, NewBlocks& out, LineReader& r) {
     out.file = path;
     out.blocks.clear();
+    out.from_reach_file = false;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) start_lines(r, fd);
     return fd;
@@ -113,12 +115,22 @@ Taken read_table_file(const std::string& path, NewBlocks& out) {
 Taken compute_blocks(const std::string& path, NewBlocks& out) {
     out.file = path;
     out.blocks.clear();
+    out.from_reach_file = true;
+    // The lines are checked as reachtab-check checks them while they are
+    // read, so that a reach file on a pipe is read once.
+    out.checked = {};
+    out.checked.file = path;
+    check::Diagnostics d;
+    d.quiet = true;
+    d.keep_per_kind = CHECKED_KEEP;
+    check::ReachNumbers numbers;
     ReachSource source;
-    if (int err = open_reach_source(source, path)) return failed(err);
+    if (int err = open_reach_source(source, path, check::CHECK_KEEP)) return failed(err);
     ReachLine r;
     Taken result;
     LineRead got;
     while (!result.refused && (got = next_reach(source, r)) == LineRead::LINE) {
+        check_reach_line(out.checked, d, numbers, r, source.lines.scan);
         if (r.blank) continue;
         if (r.stops_here) {
             if (r.status != 0)
@@ -137,6 +149,7 @@ Taken compute_blocks(const std::string& path, NewBlocks& out) {
         }
         result = add_block(out, compute_table(r.reach), r.line.number);
     }
+    finish_check(out.checked, d);
     const long lines = source.lines.lines;
     close_line_source(source.lines);
     if (!result.refused && got == LineRead::ERROR) return failed(source.lines.error);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/types.hpp"
+#include "splice/checked.hpp"
 #include "splice/findings.hpp"
 
 namespace reachtab::splice {
@@ -21,15 +22,17 @@ struct NewBlock {
 struct NewBlocks {
     std::string file;              // the table file or reach file they come from
     std::vector<NewBlock> blocks;  // in the order of the file
+    bool from_reach_file = false;  // `file` is a reach file, whose lines are checked before the blocks go in
+    Checked checked;               // from a reach file: its lines' findings, made as they were read
 };
 
-// The outcome of taking blocks from a file: 0 with the blocks; else the
-// refusal in `why` (why.kind < KIND_COUNT), or a failure to open or read
-// the file as an error number.
+// The outcome of taking blocks from a file: 0 with the blocks; else a
+// failure to open or read the file as an error number, or the refusal in
+// `why`.
 struct Taken {
     int error = 0;
     bool refused = false;
-    Finding why{KIND_COUNT, {}, 0, 1, {}};
+    Finding why{NO_TABLES, {}, 0, 1, {}};  // with `refused`
 };
 
 // Every block of a table file: blank lines between blocks, each block whole

@@ -8,7 +8,7 @@
 namespace reachtab::splice {
 
 std::string describe(const Finding& f) {
-    return finding_line(f.file, f.line, f.column, is_error(f), f.message, KINDS[f.kind].name);
+    return finding_line(f.file, f.line, f.column, is_error(f), f.message, info(f.kind).name);
 }
 
 std::string ranges(std::vector<std::int32_t> numbers) {

@@ -126,7 +126,6 @@ bool scan_section(int fd, const std::string& file, Section& s, Finding& why, int
                       format("a line longer than %zu characters, which no model input holds", LONGEST_LINE));
     if (r.error != 0) {
         error = r.error;
-        why.kind = KIND_COUNT;
         return false;
     }
     s.lines = r.lines;

@@ -35,8 +35,8 @@ struct Section {
 };
 
 // Scans the model input open as `fd` (read from its start) under the name
-// `file`. True with `s` filled in; false with the refusal in `why`, or with
-// why.kind == KIND_COUNT and `error` set when a read failed.
+// `file`. True with `s` filled in; false with `error` set when a read
+// failed, else with the refusal in `why`.
 bool scan_section(int fd, const std::string& file, Section& s, Finding& why, int& error);
 
 // The section's block with this number, or nullptr. `order` is the blocks'

@@ -393,6 +393,9 @@ bool plan_edits(int fd, const std::string& model_input, const Section& s, const 
     return true;
 }
 
+// Findings of the splice or of reachtab-check on what goes in.
+bool warned(const Outcome& out) { return !out.findings.empty() || findings(out.checked) > 0; }
+
 // The new model input written beside its name and put in place, the model
 // input being still what was scanned.
 bool write_new_file(int fd, const FileState& before, const std::string& model_input, const Section& s,
@@ -424,7 +427,7 @@ bool write_new_file(int fd, const FileState& before, const std::string& model_in
     out.signal = file.signal();
     if (err == 0) {
         out.written = true;
-        if (!out.findings.empty()) out.status = Status::WARNINGS;
+        if (warned(out)) out.status = Status::WARNINGS;
         return true;
     }
     if (file.interrupted()) {
@@ -450,7 +453,7 @@ Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, c
     Finding why;
     int err = 0;
     if (!scan_section(fd.get(), model_input, s, why, err)) {
-        if (why.kind == KIND_COUNT)
+        if (err != 0)
             fail(out, "cannot read", model_input, err);
         else
             refuse(out, std::move(why));
@@ -460,6 +463,7 @@ Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, c
     out.section_last = s.close_line;
     std::vector<Edit> edits;
     if (!plan_edits(fd.get(), model_input, s, blocks, o, out, edits)) return out;
+    if (!admit(blocks, o, out)) return out;
     if (o.diff != nullptr) {
         err = 0;
         if (!write_diff(o.diff, fd.get(), s, edits, model_input, o.out.empty() ? model_input : o.out, err)) {
@@ -467,7 +471,7 @@ Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, c
             return out;
         }
     }
-    out.status = out.findings.empty() ? Status::DONE : Status::WARNINGS;
+    out.status = warned(out) ? Status::WARNINGS : Status::DONE;
     // Nothing to change in place: the file stays as it is, not even touched.
     if (o.dry_run || (edits.empty() && o.out.empty())) return out;
     struct stat st {};

@@ -22,6 +22,7 @@
 
 #include "splice/blocks.hpp"
 #include "splice/findings.hpp"
+#include "splice/gate.hpp"
 
 namespace reachtab::splice {
 
@@ -32,7 +33,9 @@ struct Options {
     bool dry_run = false;       // change nothing; say what would change
     bool replace_only = false;  // a block the section lacks is refused
     std::FILE* diff = nullptr;  // a unified diff of the change goes here
-    bool force = false;         // a read-only model input is replaced all the same
+    // Put in blocks that reachtab-check finds unsound, and replace a
+    // read-only model input, all the same.
+    bool force = false;
     // Asked while the new file is written; true stops it as an interrupt
     // does (the Python interpreter's pending KeyboardInterrupt).
     std::function<bool()> stop;
@@ -48,6 +51,7 @@ enum class Status {
 
 struct Outcome {
     Status status = Status::DONE;
+    Checked checked;  // reachtab-check's findings of what would go in, shown before `findings`
     std::vector<Finding> findings;
     std::string trouble;
     int error = 0;           // with TROUBLE: the system's error number, 0 for a request that makes no sense
@@ -68,6 +72,10 @@ struct Outcome {
 };
 
 Outcome splice_blocks(const std::string& model_input, const NewBlocks& blocks, const Options& options);
+
+// The check of what the splice would put in, into `out.checked`: false,
+// with the refusal in `out`, when the blocks are kept out.
+bool admit(const NewBlocks& blocks, const Options& options, Outcome& out);
 
 // The outcome in a few lines for a person, without a final line end:
 // "model.inp: 38 blocks replaced (1-38), 1 added (41), 2 kept (900, 901)".

@@ -60,6 +60,28 @@ TEST(Report, HoldsSummaryFindingsAndOneChartPerReachWithFindings) {
     EXPECT_EQ(page.find("url("), std::string::npos);
 }
 
+// Each finding's row names its file and shows the line it is about; a reach
+// charted because it was asked for says why.
+TEST(Report, FindingsNameTheirFileAndShowTheirLine) {
+    Scratch scratch;
+    scratch.write("reaches.txt", ten_reaches());
+    write_tables_with_reachtab(scratch, "reaches.txt", "tables.txt");
+    std::string tables = scratch.read("tables.txt");
+    tables.replace(tables.find("  FTABLE       2"), 16, "  FTABLE       1");
+    scratch.write("tables.txt", tables);
+    const CheckResult r = run_check(scratch, {"--report", "report.html", "--reach=1", "reaches.txt", "tables.txt"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string page = scratch.read("report.html");
+    const std::string line3 = reach_line("3", with_values({{"ELDN", "820.0"}}));
+    EXPECT_NE(page.find("<td>reaches.txt</td><td class=\"num\">3</td>"), std::string::npos);
+    EXPECT_NE(page.find("<code class=\"line\">&quot;" + line3 + "&quot;</code>"), std::string::npos);
+    EXPECT_NE(page.find("<td>tables.txt</td><td class=\"num\">27</td>"), std::string::npos);
+    EXPECT_NE(page.find("<code class=\"line\">&quot;  FTABLE       1&quot;</code>"), std::string::npos);
+    EXPECT_EQ(count(page, "<td>reach</td>") + count(page, "<td>table</td>"), 0u);
+    EXPECT_NE(page.find("NFP 1; charted as asked with --reach</span>"), std::string::npos);
+    EXPECT_EQ(page.find("; asked for<"), std::string::npos);
+}
+
 // A clean run's page says so, with counts in the singular where they are
 // one, and shows no empty table or chart section.
 TEST(Report, CleanRunSaysSoWithoutEmptyTables) {

@@ -564,7 +564,7 @@ TEST(Lines, OneThreadWritesWhatTwoDo) {
     auto run = [&](bool threads) {
         Options o;
         const char* args[] = {"reachtab-lines", "--verbose", "-o", "out.txt", "t.csv"};
-        EXPECT_EQ(parse_options(5, const_cast<char**>(args), o), Parsed::RUN);
+        EXPECT_EQ(parse_options(5, const_cast<char**>(args), o).ask, cli::Ask::RUN);
         o.input = s.path("t.csv");
         o.output = s.path("out.txt");
         o.threads = threads;

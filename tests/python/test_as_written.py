@@ -84,7 +84,7 @@ def test_writers_from_columns_warn_of_every_value_no_reach_line_holds(tmp_path):
     r["ELUP"][3] = np.nan
     calls = {
         "write_tables": lambda reaches, **kw: reachtab.write_tables(tmp_path / "t.txt", reaches, **kw),
-        "splice": lambda reaches, **kw: reachtab.splice(model, reaches, dry_run=True, **kw),
+        "splice": lambda reaches, **kw: reachtab.splice(model, reaches, dry_run=True, force=True, **kw),
     }
     for name, call in calls.items():
         with pytest.warns(reachtab.ReachValueWarning) as caught:

@@ -15,7 +15,7 @@ import numpy as np
 import pytest
 
 import reachtab
-from conftest import EXAMPLES, MAKE_REACHES, REACHTAB_SPLICE, reach_line, write_on_a_full_disk
+from conftest import EXAMPLE_LINE, EXAMPLES, MAKE_REACHES, REACHTAB_SPLICE, reach_line, write_on_a_full_disk
 
 LAKE_BLOCK = (
     "  FTABLE    900\n"
@@ -197,7 +197,35 @@ def test_a_reach_file_refused_as_the_tool_refuses_it(tmp_path):
     tool = run_splice("model.inp", "--reaches", "reaches.txt", cwd=tmp_path)
     assert tool.returncode == 2
     assert str(caught.value).replace(str(tmp_path) + "/", "") + "\n" == tool.stderr
-    assert caught.value.findings[0].kind == "reach-line"
+    # reachtab-check's findings of the reach file tell why, the refusal last.
+    assert [f.kind for f in caught.value.findings][-2:] == ["bad-character", "reach-line"]
+    assert (tmp_path / "model.inp").read_text() == model_input()
+
+
+def test_unsound_tables_are_refused_with_the_checks_findings_unless_forced(tmp_path):
+    (tmp_path / "model.inp").write_text(model_input())
+    r = reaches()
+    r["NCH"][3] = np.nan
+    with pytest.raises(reachtab.SpliceRefused) as caught:
+        reachtab.splice(tmp_path / "model.inp", r, out=tmp_path / "new.inp")
+    kinds = [(f.kind, f.severity, f.line) for f in caught.value.findings]
+    assert kinds == [("prints-nan", "warning", 4), ("unsound-blocks", "error", 4)]
+    assert caught.value.findings[0].RCH == 4
+    assert files(tmp_path) == ["model.inp"]
+
+    forced = reachtab.splice(tmp_path / "model.inp", r, out=tmp_path / "new.inp", force=True)
+    assert [f.kind for f in forced.findings] == ["prints-nan", "forced"]
+    assert "nan" in (tmp_path / "new.inp").read_text()
+
+    # From a reach file, the refusal is the command line's, line for line.
+    shifted = reach_line(2, "1.5 0", "820.0", "790.0", "20.0", "40.0", "3.0", "0.05", "1.0", "1.0")
+    (tmp_path / "reaches.txt").write_text(EXAMPLE_LINE + "\n" + shifted + "\n")
+    with pytest.raises(reachtab.SpliceRefused) as caught:
+        reachtab.splice(tmp_path / "model.inp", tmp_path / "reaches.txt")
+    tool = run_splice("model.inp", "--reaches", "reaches.txt", cwd=tmp_path)
+    assert tool.returncode == 2
+    assert str(caught.value).replace(str(tmp_path) + "/", "") + "\n" == tool.stderr
+    assert [f.kind for f in caught.value.findings] == ["shifted-field", "unsound-blocks"]
     assert (tmp_path / "model.inp").read_text() == model_input()
 
 
@@ -245,8 +273,8 @@ INTERRUPTED = textwrap.dedent("""
     doubled["DISCH"] *= 2
     print("ready", flush=True)
     while True:
-        reachtab.splice(sys.argv[1], r, doubled)
-        reachtab.splice(sys.argv[1], r, t)
+        reachtab.splice(sys.argv[1], r, doubled, force=True)
+        reachtab.splice(sys.argv[1], r, t, force=True)
 """)
 
 
@@ -261,7 +289,8 @@ def test_an_interrupt_raises_keyboard_interrupt_and_leaves_the_old_file_or_the_n
     doubled["DISCH"] *= 2
     variants = set()
     for tables in (t, doubled):
-        reachtab.splice(model, r, tables, out=tmp_path / "variant.inp")
+        # A generated reach's discharge outgrows its columns: put in all the same.
+        reachtab.splice(model, r, tables, out=tmp_path / "variant.inp", force=True)
         variants.add((tmp_path / "variant.inp").read_bytes())
     (tmp_path / "variant.inp").unlink()
     for delay in (0.05, 0.2, 0.5):

@@ -184,9 +184,10 @@ TEST_P(EveryReader, FindsTheSameReachesAndStop) {
     }
     expect_agrees(c, by_lines, "reachtab-lines --to-csv", lines.out + lines.err);
 
-    // reachtab-splice --reaches: the blocks put in, or the line it refuses.
+    // reachtab-splice --reaches: the blocks put in, or the line it refuses
+    // (--force: unsound tables go in too, for this is about what is read).
     s.write("m.inp", "RUN\nFTABLES\nEND FTABLES\nEND RUN\n");
-    const ToolResult splice = run_tool(REACHTAB_SPLICE_BIN, s, {"-o", "out.inp", "m.inp", "--reaches", "r.txt"});
+    const ToolResult splice = run_tool(REACHTAB_SPLICE_BIN, s, {"--force", "-o", "out.inp", "m.inp", "--reaches", "r.txt"});
     Found by_splice;
     by_splice.knows_stop = true;
     by_splice.bad = line_of_first(splice.err, "r.txt", "reach-line") > 0;

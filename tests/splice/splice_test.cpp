@@ -402,7 +402,9 @@ TEST_P(Refused, NamesTheLineAndLeavesTheModelInputAsItWas) {
     const std::vector<std::string> files = s.list();
     const ToolResult r = run_splice(s, args);
     EXPECT_EQ(r.status, 2) << r.err;
-    EXPECT_EQ(r.err.rfind(c.expected, 0), 0u) << r.err;
+    // Behind the findings reachtab-check gives a reach file, if any.
+    const std::size_t at = r.err.find(c.expected);
+    EXPECT_TRUE(at != std::string::npos && (at == 0 || r.err[at - 1] == '\n')) << r.err;
     EXPECT_NE(r.err.find("model.inp: nothing changed\n"), std::string::npos) << r.err;
     EXPECT_EQ(s.read("model.inp"), c.model);
     EXPECT_EQ(s.list(), files);

@@ -1,0 +1,126 @@
+#include "splice/gate.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "check/line_check.hpp"
+#include "check/table_check.hpp"
+#include "driver/run.hpp"
+#include "hydraulics/hydraulics.hpp"
+#include "runtime/units.hpp"
+#include "splice/lines.hpp"
+#include "splice/splice.hpp"
+
+namespace reachtab::splice {
+
+namespace {
+
+long unsound_count(const check::Diagnostics& d) {
+    long n = 0;
+    for (int k = 0; k < check::KIND_COUNT; ++k)
+        if (check::keeps_out(static_cast<check::Kind>(k))) n += d.count[k];
+    return n;
+}
+
+// Notes what one block's check found that keeps it out.
+void mark(Checked& c, const check::Diagnostics& d, long before, std::int32_t number) {
+    if (unsound_count(d) > before) c.unsound_blocks.push_back(number);
+}
+
+}  // namespace
+
+void check_reach_line(Checked& c, check::Diagnostics& d, check::ReachNumbers& numbers, const ReachLine& r,
+                      const rt::LineScan& scan) {
+    if (!r.read_by_program) return;
+    const check::LineContext at{.file = c.file,
+                                .line = r.line.number,
+                                .first_reach = r.first_reach,
+                                .read_by_program = true,
+                                .scan = &scan};
+    const long before = unsound_count(d);
+    ReachRecord reach;
+    const check::LineKind kind = check::check_line(at, r.line.text, numbers, d, reach);
+    if (kind != check::LineKind::REACH || !r.tabulated()) return;
+    const check::Place p{.file = c.file, .where = {.line = r.line.number, .has_reach = true, .RCH = reach.RCH}};
+    check::check_table(compute_table(reach), p, d);
+    mark(c, d, before, reach.RCH);
+}
+
+void finish_check(Checked& c, check::Diagnostics& d) {
+    c.findings = std::move(d.kept);
+    std::copy(std::begin(d.count), std::end(d.count), std::begin(c.count));
+    c.unsound = unsound_count(d);
+}
+
+Checked check_blocks(const NewBlocks& blocks) {
+    // A reach file's lines were checked as they were read for the blocks.
+    if (blocks.from_reach_file) return blocks.checked;
+    Checked c;
+    c.file = blocks.file;
+    check::Diagnostics d;
+    d.quiet = true;
+    d.keep_per_kind = CHECKED_KEEP;
+    for (const NewBlock& b : blocks.blocks) {
+        const long before = unsound_count(d);
+        const check::Place p{.file = c.file,
+                             .where = {.in_table_file = true, .line = b.line, .has_reach = true, .RCH = b.number}};
+        check::check_block_text(b.number, b.text, p, d);
+        mark(c, d, before, b.number);
+    }
+    finish_check(c, d);
+    return c;
+}
+
+long findings(const Checked& c) {
+    long n = 0;
+    for (long k : c.count) n += k;
+    return n;
+}
+
+std::string describe(const Checked& c, const check::Finding& f) { return check::line_of(f, c.file); }
+
+bool admit(const NewBlocks& blocks, const Options& o, Outcome& out) {
+    out.checked = check_blocks(blocks);
+    const Checked& c = out.checked;
+    if (c.error != 0) {
+        out.status = Status::TROUBLE;
+        out.error = c.error;
+        out.error_file = blocks.file;
+        out.trouble = format("cannot read %s: %s", blocks.file.c_str(), std::strerror(c.error));
+        return false;
+    }
+    if (c.unsound == 0) return true;
+    std::string kinds;
+    long line = 0;
+    int column = 1;
+    for (int k = 0; k < check::KIND_COUNT; ++k)
+        if (c.count[k] > 0 && check::keeps_out(static_cast<check::Kind>(k)))
+            kinds += (kinds.empty() ? "" : ", ") + std::string(check::KINDS[k].name);
+    for (const check::Finding& f : c.findings)
+        if (check::keeps_out(f.kind)) {
+            line = f.where.line;
+            column = f.where.column;
+            break;
+        }
+    const std::size_t n = c.unsound_blocks.size();
+    const std::string which = format("block%s %s", n == 1 ? "" : "s", ranges(c.unsound_blocks).c_str());
+    if (o.force) {
+        out.findings.push_back(
+            {FORCED, blocks.file, line, column,
+             format("--force puts in %s, which reachtab-check finds unsound (%s)", which.c_str(), kinds.c_str())});
+        return true;
+    }
+    out.status = Status::REFUSED;
+    // Warnings of a change not made go; the check's findings stay, to show why.
+    out.findings.assign(1, {UNSOUND_BLOCKS, blocks.file, line, column,
+                            format("reachtab-check finds %s unsound (%s): nothing is put in; --force puts %s in anyway",
+                                   which.c_str(), kinds.c_str(), n == 1 ? "it" : "them")});
+    return false;
+}
+
+}  // namespace reachtab::splice
