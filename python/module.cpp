@@ -296,6 +296,8 @@ PYBIND11_MODULE(_core, m) {
     PYBIND11_NUMPY_DTYPE(TableRow, DEPTH, AREA, VOLUME, DISCH, FLO_THRU);
 
     m.doc() = "The compiled core of reachtab's Python module; use the functions of the reachtab package.";
+    // The project's version, as every tool says it with --version.
+    m.attr("__version__") = REACHTAB_VERSION;
     m.attr("ReachLineError") = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
         "reachtab.ReachLineError",
         "A reach line that does not convert, where reachtab stops with its error report.\n\n"

@@ -30,7 +30,7 @@ from typing import NamedTuple as _NamedTuple, Optional as _Optional
 import numpy as _np
 
 from . import _core
-from ._core import ReachLineError
+from ._core import ReachLineError, __version__
 
 __all__ = [
     "REACH_FIELDS",

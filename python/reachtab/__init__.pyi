@@ -11,6 +11,7 @@ _Path = Union[str, bytes, os.PathLike]
 # with the columns RCH ... NFP (any letter case).
 _Reaches = Union[np.ndarray, Mapping[str, Any], Any]
 
+__version__: str
 REACH_FIELDS: tuple[str, ...]
 TABLE_FIELDS: tuple[str, ...]
 ROWS: int

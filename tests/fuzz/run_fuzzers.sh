@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs every fuzz target of a fuzz build for a while, one after the other.
+# Runs every fuzz target of a fuzz build for a while, all at once.
 #
 #   tests/fuzz/run_fuzzers.sh <fuzz-build-dir> <seconds-per-target>
 #
@@ -21,28 +21,45 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/reachtab-fuzz.XXXXXX")
 artifacts="$scratch/artifacts"
 failed=""
 
-for target in reach_line_fuzz plain_line_fuzz answer_fuzz render_fuzz csv_fuzz; do
-    binary="$build/tests/fuzz/$target"
-    if [ ! -x "$binary" ]; then
-        echo "$binary is missing: build with -DREACHTAB_FUZZ=ON first" >&2
+targets="reach_line_fuzz plain_line_fuzz answer_fuzz render_fuzz csv_fuzz"
+for target in $targets; do
+    if [ ! -x "$build/tests/fuzz/$target" ]; then
+        echo "$build/tests/fuzz/$target is missing: build with -DREACHTAB_FUZZ=ON first" >&2
         exit 2
     fi
+done
+
+# The targets run side by side, each for its own span of seconds; an
+# interrupted script stops them all.
+pids=""
+trap 'kill $pids 2>/dev/null; exit 130' INT TERM
+echo "== $targets: $seconds s each, side by side"
+for target in $targets; do
     corpus="$scratch/corpus/$target"
     mkdir -p "$corpus" "$artifacts/$target"
     cp "$here/corpus/$target/"* "$corpus/"
-    echo "== $target, $seconds s"
     # The regressions folder is read as a second corpus; new inputs go to the
     # first folder only.
-    if "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    "$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$artifacts/$target/" "$corpus" "$here/regressions/$target" \
-        >"$scratch/$target.log" 2>&1; then
-        grep 'cov:' "$scratch/$target.log" | tail -n 1
+        >"$scratch/$target.log" 2>&1 &
+    pids="$pids $!"
+done
+
+# shellcheck disable=SC2086 # the process numbers, one argument each
+set -- $pids
+for target in $targets; do
+    if wait "$1"; then
+        echo "== $target: $(grep 'cov:' "$scratch/$target.log" | tail -n 1)"
         grep '^stat::number_of_executed_units' "$scratch/$target.log" || true
     else
+        echo "== $target failed:"
         tail -n 40 "$scratch/$target.log"
         failed="$failed $target"
     fi
+    shift
 done
+trap - INT TERM
 
 # Only the saved failing inputs and the logs outlive the run.
 rm -rf "$scratch/corpus"

@@ -1,5 +1,11 @@
 # Shared pieces of the module's tests: the built programs, a run of reachtab
 # through its dialog, and reach lines laid out as the reader expects.
+#
+# The tests import whichever reachtab the interpreter finds: the build
+# tree's (ctest puts build/python on PYTHONPATH) or an installed one.
+# REACHTAB_TEST_PACKAGE=installed makes the run refuse a package that is not
+# installed (one from the checkout or a build tree), so that a wheel's tests
+# cannot pass on the build tree's module by accident.
 import os
 import pathlib
 import subprocess
@@ -9,6 +15,7 @@ import pytest
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 BUILD = pathlib.Path(os.environ.get("REACHTAB_BUILD", ROOT / "build"))
+INSTALLED = os.environ.get("REACHTAB_TEST_PACKAGE", "") == "installed"
 REACHTAB = pathlib.Path(os.environ.get("REACHTAB_BIN", BUILD / "reachtab"))
 REACHTAB_CHECK = pathlib.Path(os.environ.get("REACHTAB_CHECK_BIN", BUILD / "reachtab-check"))
 REACHTAB_SPLICE = pathlib.Path(os.environ.get("REACHTAB_SPLICE_BIN", BUILD / "reachtab-splice"))
@@ -63,3 +70,22 @@ def write_on_a_full_disk(function, target, reach_file, limit):
     done = subprocess.run([sys.executable, "-c", FULL_DISK, function, os.fspath(target), os.fspath(reach_file),
                            str(limit)], capture_output=True, text=True, check=True)
     return done.stdout.split()
+
+
+def pytest_configure(config):
+    if not INSTALLED:
+        return
+    import importlib.metadata
+
+    import reachtab
+
+    where = pathlib.Path(reachtab.__file__).resolve().parent
+    try:
+        dist = importlib.metadata.distribution("reachtab")
+        core = [f for f in dist.files or () if f.parent.name == "reachtab" and f.name.startswith("_core.")]
+        installed_here = any(pathlib.Path(dist.locate_file(f)).resolve().parent == where for f in core)
+    except importlib.metadata.PackageNotFoundError:
+        installed_here = False
+    if not installed_here:
+        raise pytest.UsageError(f"REACHTAB_TEST_PACKAGE=installed, but reachtab was imported from {where}, "
+                                "not from an installed distribution")
