@@ -116,8 +116,11 @@ py::array read_reaches(const py::object& path) {
     {
         py::gil_scoped_release nogil;
         out = read_reach_file(
-            name, shown, [&](const ReachRecord& r, long line) { reaches.push_back({r, line}); }, interrupted,
-            &interrupts);
+            name, shown,
+            [&](const ReachRecord& r, long line) {
+                reaches.push_back({r, line});
+            },
+            interrupted, &interrupts);
     }
     if (interrupts.raised) throw py::error_already_set();
     if (out.error != 0) raise_os_error(out.error, path);
@@ -197,60 +200,26 @@ void write_tables(const py::object& path, const Rch& rch, const std::vector<Real
 }
 
 py::tuple check(const py::object& path, const py::object& table_path, long keep_per_kind) {
-    const std::string name = system_path(path);
-    const std::string shown = shown_path(path);
     const bool with_table = !table_path.is_none();
-    const std::string table_name = with_table ? system_path(table_path) : std::string();
-    const std::string table_shown = with_table ? shown_path(table_path) : std::string();
-    auto c = std::make_unique<check::Check>();
-    auto table_file = std::make_unique<check::TableFile>();
-    auto model_input = std::make_unique<check::ModelInput>();
-    c->d.quiet = true;
-    c->d.keep_per_kind = keep_per_kind < 0 ? LONG_MAX : keep_per_kind;
-    c->sum.reach_file = shown;
-    int open_err = 0, table_err = 0, read_err = 0, table_read_err = 0;
+    check::CheckInputs in;
+    in.options.reach_file = system_path(path);
+    in.options.table_file = with_table ? system_path(table_path) : std::string();
+    in.reach_shown = shown_path(path);
+    in.table_shown = with_table ? shown_path(table_path) : std::string();
+    in.keep_per_kind = keep_per_kind;
     Interrupts interrupts;
+    in.should_stop = interrupted;
+    in.stop_context = &interrupts;
+    std::unique_ptr<check::Check> c;
     {
         py::gil_scoped_release nogil;
-        ReachSource reaches;
-        if ((open_err = open_reach_source(reaches, name, check::CHECK_KEEP)) == 0) {
-            reaches.lines.should_stop = interrupted;
-            reaches.lines.stop_context = &interrupts;
-            if (with_table) {
-                // A file with an FTABLES section is a model input, else a
-                // table file, as reachtab-check takes the second file.
-                table_err = check::open_table_file(*table_file, table_name);
-                bool is_model_input = false;
-                if (table_err == 0 &&
-                    (table_err = check::open_model_input(*model_input, table_name, is_model_input, c->d)) == 0) {
-                    model_input->name = table_shown;
-                    table_file->name = table_shown;
-                    if (is_model_input) {
-                        check::close_table_file(*table_file);
-                        c->model_input = model_input.get();
-                    } else {
-                        c->table_file = table_file.get();
-                    }
-                }
-            }
-            if (table_err == 0) {
-                read_err = check::check_reach_file(*c, reaches);
-                if (c->table_file != nullptr && read_err == 0) {
-                    check::finish_table_file(*table_file, c->d);
-                    table_read_err = table_file->error;
-                    c->sum.table_blocks = table_file->blocks;
-                }
-                if (c->model_input != nullptr)
-                    c->sum.table_blocks = model_input->up_to_date + model_input->differ + model_input->missing;
-            }
-            close_line_source(reaches.lines);
-            check::close_table_file(*table_file);
-            if (model_input->fd >= 0) ::close(model_input->fd);
-        }
+        c = check::check_files(in);
     }
     if (interrupts.raised) throw py::error_already_set();
-    if (open_err != 0 || read_err != 0) raise_os_error(open_err != 0 ? open_err : read_err, path);
-    if (table_err != 0 || table_read_err != 0) raise_os_error(table_err != 0 ? table_err : table_read_err, table_path);
+    const check::Trouble& t = c->trouble;
+    if (t.error != 0) raise_os_error(t.error, t.in_table ? table_path : path);
+    if (!t.message.empty()) throw py::value_error(t.message);
+    const check::ModelInput* model_input = c->model_input;
 
     py::list findings;
     for (const check::Finding& f : c->d.kept) {
@@ -275,7 +244,7 @@ py::tuple check(const py::object& path, const py::object& table_path, long keep_
     summary["warnings"] = check::warnings(c->d);
     summary["counts"] = counts;
     summary["table_blocks"] = with_table ? py::object(py::int_(c->sum.table_blocks)) : py::object(py::none());
-    bool exact = with_table && !model_input->damaged;
+    bool exact = with_table && (model_input == nullptr || !model_input->damaged);
     for (check::Kind k :
          {check::Kind::TABLE_DIFFERS, check::Kind::TABLE_MISSING_BLOCKS, check::Kind::TABLE_EXTRA_BLOCKS,
           check::Kind::TABLE_CUT_BLOCK, check::Kind::SECTION_DIFFERS, check::Kind::SECTION_MISSING_BLOCK})

@@ -295,9 +295,10 @@ def check(path, table_path=None, max_per_kind=None) -> CheckResult:
 
     The second file is taken as reachtab-check takes it: a model input (a
     file with an FTABLES section) has each reach's block compared with the
-    section's block of its number, CR LF line ends and all; any other file
-    is a table file, compared block by block. summary.table_exact tells
-    whether they are up to date.
+    section's block of its number, CR LF line ends and all; a model input
+    without one holds no blocks to compare (ValueError, as reachtab-check
+    refuses it); any other file is a table file, compared block by block.
+    summary.table_exact tells whether they are up to date.
 
     Returns (findings, summary): the findings as a list of Finding records
     (file, line, column, severity, kind, RCH, message) in the order the

@@ -27,8 +27,9 @@ constexpr int COMPARED_LINES = BLOCK_LINES - 1;
 // section to look for.
 bool starts_like_table_file(int fd) {
     char head[8];
-    const ssize_t n = ::pread(fd, head, sizeof head, 0);
-    return n == static_cast<ssize_t>(sizeof head) && std::memcmp(head, "  FTABLE", sizeof head) == 0;
+    std::size_t n = 0;
+    return read_full(fd, head, sizeof head, n, 0) == 0 && n == sizeof head &&
+           std::memcmp(head, "  FTABLE", sizeof head) == 0;
 }
 
 Place at(const ModelInput& m, long line, int column, std::int32_t RCH) {
@@ -53,14 +54,14 @@ int open_model_input(ModelInput& m, const std::string& name, bool& is_model_inpu
     // second time waits for a second writer).
     struct stat st {};
     if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return 0;
-    m.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m.fd < 0) return errno;
+    m.fd = FileHandle(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!m.fd) return errno;
     // A table file opens with a block; a model input may too, but has its
     // FTABLES line or its RUN line.
-    if (starts_like_table_file(m.fd) && kind_of_file(name) != FileKind::MODEL_INPUT) return 0;
+    if (starts_like_table_file(m.fd.get()) && kind_of_file(name) != FileKind::MODEL_INPUT) return 0;
     splice::Finding why;
     int err = 0;
-    if (!splice::scan_section(m.fd, name, m.section, why, err)) {
+    if (!splice::scan_section(m.fd.get(), name, m.section, why, err)) {
         if (err != 0) return err;
         if (why.kind == splice::NO_SECTION) return 0;
         // Damaged: found and named, as reachtab-splice refuses it.
@@ -81,7 +82,7 @@ int open_model_input(ModelInput& m, const std::string& name, bool& is_model_inpu
 }
 
 void compare_section_block(ModelInput& m, const ReachTable& table, Diagnostics& d) {
-    if (m.damaged) return;
+    if (m.damaged || m.error != 0) return;
     const splice::Section& s = m.section;
     const splice::SectionBlock* block = splice::find_block(s, m.order, table.RCH);
     if (block == nullptr) {
@@ -103,13 +104,8 @@ void compare_section_block(ModelInput& m, const ReachTable& table, Diagnostics& 
     std::string_view want(expected, render_block(table, expected) - 1);  // without the empty line
     m.bytes.resize(block->end - block->start);
     std::size_t got = 0;
-    while (got < m.bytes.size()) {
-        const ssize_t n =
-            ::pread(m.fd, m.bytes.data() + got, m.bytes.size() - got, static_cast<off_t>(block->start + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
+    // A failed read is no difference in the block: it ends the comparison.
+    if ((m.error = read_full(m.fd.get(), m.bytes.data(), m.bytes.size(), got, block->start)) != 0) return;
     m.bytes.resize(got);
     // The usual case at once: the block as reachtab writes it, "\n" line ends.
     if (m.bytes == want) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "check/diagnostics.hpp"
+#include "common/file_handle.hpp"
 #include "common/types.hpp"
 #include "splice/section.hpp"
 
@@ -15,7 +16,8 @@ namespace reachtab::check {
 
 struct ModelInput {
     std::string name;
-    int fd = -1;
+    FileHandle fd;
+    int error = 0;         // of a read of a block that failed, which ends the comparison
     bool damaged = false;  // the section cannot be read block by block
     splice::Section section;
     std::vector<std::uint32_t> order;  // the section's blocks by number

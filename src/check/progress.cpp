@@ -57,7 +57,7 @@ void show_progress(Progress& p, long lines, std::uint64_t bytes) {
     // Bytes are read ahead of the lines in pieces: the line being read is
     // as long as what was read since the last whole line, give or take one.
     const std::uint64_t so_far = bytes - p.line_start;
-    std::fprintf(p.out, "\rreachtab-check: %s\033[K", progress_text(lines, bytes, so_far, seconds).c_str());
+    std::fputs(("\rreachtab-check: " + progress_text(lines, bytes, so_far, seconds) + "\033[K").c_str(), p.out);
     std::fflush(p.out);
     p.shown = true;
 }

@@ -42,15 +42,31 @@ int read_full(int fd, char* buf, std::size_t n, std::size_t& got, std::uint64_t 
     return 0;
 }
 
-int write_full(int fd, const char* data, std::size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, data, n);
+int read_some(int fd, char* buf, std::size_t n, std::size_t& got) {
+    got = 0;
+    for (;;) {
+        const ssize_t r = ::read(fd, buf, n);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return errno;
+        got = static_cast<std::size_t>(r);
+        return 0;
+    }
+}
+
+int write_full(int fd, const char* data, std::size_t n, std::size_t& done) {
+    done = 0;
+    while (done < n) {
+        const ssize_t w = ::write(fd, data + done, n - done);
         if (w < 0 && errno == EINTR) continue;
         if (w < 0) return errno;
-        data += w;
-        n -= static_cast<std::size_t>(w);
+        done += static_cast<std::size_t>(w);
     }
     return 0;
+}
+
+int write_full(int fd, const char* data, std::size_t n) {
+    std::size_t done = 0;
+    return write_full(fd, data, n, done);
 }
 
 }  // namespace reachtab

@@ -35,7 +35,14 @@ private:
 constexpr std::uint64_t NO_OFFSET = ~std::uint64_t{0};
 int read_full(int fd, char* buf, std::size_t n, std::size_t& got, std::uint64_t at = NO_OFFSET);
 
-// Writes all `n` bytes. 0, or the error number.
+// One read of up to `n` bytes, what a pipe or a terminal has ready, taken
+// again after an interrupted call. `got` says how many came: 0 at the end
+// of the file. 0, or the error number.
+int read_some(int fd, char* buf, std::size_t n, std::size_t& got);
+
+// Writes all `n` bytes; `done` says how many went out, also when a write
+// failed. 0, or the error number.
+int write_full(int fd, const char* data, std::size_t n, std::size_t& done);
 int write_full(int fd, const char* data, std::size_t n);
 
 }  // namespace reachtab

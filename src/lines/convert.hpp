@@ -3,6 +3,7 @@
 // written with warnings or findings, 2 nothing written.
 #pragma once
 
+#include "common/file_handle.hpp"
 #include "lines/messages.hpp"
 #include "lines/options.hpp"
 #include "lines/output_file.hpp"
@@ -13,10 +14,11 @@ enum Exit { WRITTEN = 0, WRITTEN_WITH_WARNINGS = 1, NOTHING_WRITTEN = 2 };
 
 // Every message of the run goes to `sink`, the summary last.
 int table_to_lines(const Options& o, const Sink& sink = error_stream());
-int lines_to_table(const Options& o);
+int lines_to_table(const Options& o, const Sink& sink = error_stream());
 
-// Opens `path` for reading; refuses a directory. -1 after a message.
-int open_input(const std::string& path, const Sink& sink = error_stream());
+// Opens `path` for reading; refuses a directory. A handle that holds no
+// file after a message.
+FileHandle open_input(const std::string& path, const Sink& sink = error_stream());
 
 // Refuses an output named like the input, under any name. False after a
 // message.

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <string>
 
+#include "common/file_handle.hpp"
+
 namespace reachtab::lines {
 
 namespace {
@@ -17,19 +19,16 @@ CsvReader::CsvReader(int fd, char delimiter) : fd_(fd), delimiter_(delimiter), b
 int CsvReader::peek() {
     if (at_ < end_) return static_cast<unsigned char>(buffer_[at_]);
     if (eof_) return -1;
-    for (;;) {
-        const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n < 0) error_ = errno;
-            eof_ = true;
-            at_ = end_ = 0;
-            return -1;
-        }
-        at_ = 0;
-        end_ = static_cast<std::size_t>(n);
-        return static_cast<unsigned char>(buffer_[0]);
+    std::size_t n = 0;
+    error_ = read_some(fd_, buffer_.data(), buffer_.size(), n);
+    if (n == 0) {
+        eof_ = true;
+        at_ = end_ = 0;
+        return -1;
     }
+    at_ = 0;
+    end_ = n;
+    return static_cast<unsigned char>(buffer_[0]);
 }
 
 int CsvReader::get() {

@@ -123,36 +123,37 @@ CsvRows reach_rows(const Options& o, ReachSource& in, OutputFile& out, Messages&
     return rows;
 }
 
-int lines_to_table(const Options& o) {
+int lines_to_table(const Options& o, const Sink& sink) {
     ReachSource in;
     if (int err = open_reach_source(in, o.input)) {
-        std::fprintf(stderr, "reachtab-lines: cannot read %s: %s\n", o.input.c_str(), std::strerror(err));
+        sink(format("reachtab-lines: cannot read %s: %s\n", o.input.c_str(), std::strerror(err)));
         return NOTHING_WRITTEN;
     }
-    if (!output_is_not_input(o)) return NOTHING_WRITTEN;
+    if (!output_is_not_input(o, sink)) return NOTHING_WRITTEN;
     OutputFile out;
-    if (!start_output(o, out)) return NOTHING_WRITTEN;
+    if (!start_output(o, out, sink)) return NOTHING_WRITTEN;
     Messages m;
+    m.sink = &sink;
     m.quiet = o.quiet;
     const CsvRows rows = reach_rows(o, in, out, m);
     const char* to = o.output.empty() ? "standard output" : o.output.c_str();
     if (!rows.trouble.empty()) {
         discard_output(out);
-        std::fprintf(stderr, "%s\n", rows.trouble.c_str());
+        sink(rows.trouble + "\n");
         return NOTHING_WRITTEN;
     }
     if (int err = commit_output(out)) {
-        std::fprintf(stderr, "reachtab-lines: cannot write %s: %s\n", to, std::strerror(err));
+        sink(format("reachtab-lines: cannot write %s: %s\n", to, std::strerror(err)));
         return NOTHING_WRITTEN;
     }
     const long w = warnings(m);
-    std::fprintf(stderr, "%s: %ld reach%s written to %s as CSV rows", o.input.c_str(), rows.reaches,
-                 rows.reaches == 1 ? "" : "es", to);
+    const std::string summary = format("%s: %ld reach%s written to %s as CSV rows", o.input.c_str(), rows.reaches,
+                                       rows.reaches == 1 ? "" : "es", to);
     if (w == 0) {
-        std::fprintf(stderr, ": no findings\n");
+        sink(summary + ": no findings\n");
         return WRITTEN;
     }
-    std::fprintf(stderr, ": %ld warning%s\n", w, w == 1 ? "" : "s");
+    sink(summary + format(": %ld warning%s\n", w, w == 1 ? "" : "s"));
     print_counts(m);
     return WRITTEN_WITH_WARNINGS;
 }

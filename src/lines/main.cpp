@@ -42,7 +42,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "reachtab-lines: %s\n", wrong.c_str());
         return NOTHING_WRITTEN;
     }
-    if (o.to_csv) return lines_to_table(o);
     const Sink to_stderr = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); };
-    return table_to_lines(o, to_stderr);
+    return o.to_csv ? lines_to_table(o, to_stderr) : table_to_lines(o, to_stderr);
 }

@@ -27,7 +27,6 @@
 #include "check/line_check.hpp"
 #include "check/table_check.hpp"
 #include "common/text_format.hpp"
-#include "driver/run.hpp"
 #include "hydraulics/hydraulics.hpp"
 #include "lines/columns.hpp"
 #include "lines/convert.hpp"
@@ -36,6 +35,7 @@
 #include "lines/output_file.hpp"
 #include "lines/reach_line.hpp"
 #include "lines/shortest.hpp"
+#include "reach/stop_rule.hpp"
 
 namespace reachtab::lines {
 
@@ -45,15 +45,14 @@ void say_plain(const Sink& sink, const std::string& text) { sink("reachtab-lines
 
 }  // namespace
 
-int open_input(const std::string& path, const Sink& sink) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    int err = fd < 0 ? errno : 0;
+FileHandle open_input(const std::string& path, const Sink& sink) {
+    FileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    int err = fd ? 0 : errno;
     struct stat st {};
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) err = EISDIR;
+    if (fd && ::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode)) err = EISDIR;
     if (err != 0) {
-        if (fd >= 0) ::close(fd);
         say_plain(sink, "cannot read " + path + ": " + std::strerror(err));
-        return -1;
+        return FileHandle();
     }
     return fd;
 }
@@ -73,17 +72,6 @@ bool start_output(const Options& o, OutputFile& out, const Sink& sink) {
 }
 
 namespace {
-
-// An open file descriptor, closed when it goes.
-struct OwnedFd {
-    int fd = -1;
-    explicit OwnedFd(int f) : fd(f) {}
-    OwnedFd(const OwnedFd&) = delete;
-    OwnedFd& operator=(const OwnedFd&) = delete;
-    ~OwnedFd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 // Text from the table for a message: bytes that would break the message's
 // line (a NUL, a line end in a quoted cell) escaped.
@@ -671,10 +659,10 @@ int table_to_lines(const Options& o, const Sink& sink) {
     m.sink = &sink;
     m.quiet = o.quiet;
     // 1. The table, and the output that is not it.
-    const OwnedFd in(open_input(o.input, sink));
-    if (in.fd < 0 || !output_is_not_input(o, sink)) return NOTHING_WRITTEN;
+    const FileHandle in = open_input(o.input, sink);
+    if (!in || !output_is_not_input(o, sink)) return NOTHING_WRITTEN;
     // 2. The header, and the column of each field in it.
-    CsvReader csv(in.fd, o.delimiter);
+    CsvReader csv(in.get(), o.delimiter);
     CsvRow header;
     if (!csv.next(header)) {
         if (csv.error() != 0)

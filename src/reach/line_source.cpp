@@ -1,5 +1,7 @@
 #include "reach/line_source.hpp"
 
+#include "common/file_handle.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,16 +33,13 @@ int refill(LineSource& s) {
         s.eof = true;
         return 0;
     }
-    for (;;) {
-        const ssize_t n = ::read(s.fd, s.piece.get(), PIECE);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        s.data = s.piece.get();
-        s.pos = 0;
-        s.len = static_cast<std::size_t>(n);
-        if (n == 0) s.eof = true;
-        return 0;
-    }
+    std::size_t n = 0;
+    if (int err = read_some(s.fd, s.piece.get(), PIECE, n)) return err;
+    s.data = s.piece.get();
+    s.pos = 0;
+    s.len = n;
+    if (n == 0) s.eof = true;
+    return 0;
 }
 
 }  // namespace

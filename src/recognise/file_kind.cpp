@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <string>
 
+#include "common/file_handle.hpp"
 #include "reach/reach_reader.hpp"
 #include "splice/lines.hpp"
 
@@ -75,21 +76,21 @@ FileKind kind_of_text(std::string_view head) {
 }
 
 FileKind kind_of_file(const std::string& path) {
-    // A pipe is never opened here: a reader that opens and closes it, even
-    // without reading, lets the writer's data go before the tool reads it.
+    // Only a regular file is opened: opening a pipe, even without waiting,
+    // lets a writer waiting on it write into a reader that goes away with
+    // what it wrote.
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FileKind::UNKNOWN;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return FileKind::UNKNOWN;
+    if (::stat(path.c_str(), &st) != 0) return FileKind::UNKNOWN;
+    if (!S_ISREG(st.st_mode)) return kind_of_text({});
+    const FileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd) return FileKind::UNKNOWN;
     std::string head;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
         head.resize(HEAD_BYTES);
-        ssize_t n;
-        do n = ::pread(fd, head.data(), head.size(), 0);
-        while (n < 0 && errno == EINTR);
-        head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        std::size_t n = 0;
+        if (read_full(fd.get(), head.data(), head.size(), n, 0) != 0) n = 0;
+        head.resize(n);
     }
-    ::close(fd);
     return kind_of_text(head);
 }
 

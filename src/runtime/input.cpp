@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "common/file_handle.hpp"
 #include "runtime/line_split.hpp"
 #include "runtime/unit_file.hpp"
 #include "runtime/unit_table.hpp"
@@ -16,15 +17,12 @@ namespace reachtab::rt {
 namespace {
 
 int refill(Unit& u) {
-    for (;;) {
-        ssize_t n = ::read(u.file.fd, u.in, IN_CAPACITY);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        u.in_pos = 0;
-        u.in_len = static_cast<std::size_t>(n);
-        if (n == 0) u.eof = true;
-        return 0;
-    }
+    std::size_t n = 0;
+    if (int err = read_some(u.file.fd, u.in, IN_CAPACITY, n)) return err;
+    u.in_pos = 0;
+    u.in_len = n;
+    if (n == 0) u.eof = true;
+    return 0;
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ void fatal(const char* operation, int error) {
     report += last.sequential ? "sequential " : "direct ";
     report += "formatted external IO\n";
     std::size_t done = 0;
-    write_all(STDERR_FILENO, report.data(), report.size(), done);
+    write_full(STDERR_FILENO, report.data(), report.size(), done);
     int failed = -1;
     close_every_unit(failed);
     end_abnormally();

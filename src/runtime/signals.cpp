@@ -38,7 +38,7 @@ void settle(UnitFile& f) {
         std::uint64_t in_file = flushed;
         if (end > flushed) {
             std::size_t done = 0;
-            write_all(f.fd, f.buffer, static_cast<std::size_t>(end - flushed), done);
+            write_full(f.fd, f.buffer, static_cast<std::size_t>(end - flushed), done);
             in_file = end = flushed + done;
         }
         // When end < flushed, an unfinished group went out before the
@@ -50,7 +50,7 @@ void settle(UnitFile& f) {
 
 void write_error_stream(const char* s) {
     std::size_t done = 0;
-    write_all(STDERR_FILENO, s, std::strlen(s), done);
+    write_full(STDERR_FILENO, s, std::strlen(s), done);
 }
 
 // Only async-signal-safe calls from here on. The other handled signals are

@@ -27,6 +27,11 @@ namespace reachtab::rt {
 void install_signal_handlers();
 
 // Keeps the handlers out while a unit's counts and buffer change together.
+// Not common/held_signals: that one notes a signal and lets it act once a
+// new file is whole; here reachtab's own handlers are the contract (they put
+// the kept records in place and end the run with their status), so a
+// signal is only delayed past the few instructions of a change, then
+// handled as ever.
 class SignalsHeld {
 public:
     SignalsHeld();

@@ -40,7 +40,7 @@ std::size_t whole_committed(const UnitFile& f) {
 int write_committed(UnitFile& f, std::size_t n) {
     SignalsHeld held;
     std::size_t done = 0;
-    const int err = write_all(f.fd, f.buffer, n, done);
+    const int err = write_full(f.fd, f.buffer, n, done);
     const std::size_t committed = f.committed.load(std::memory_order_relaxed);
     std::memmove(f.buffer, f.buffer + done, committed - done);
     f.flushed.store(f.flushed.load(std::memory_order_relaxed) + done, std::memory_order_relaxed);
@@ -64,19 +64,6 @@ int close_file(UnitFile& f) {
 int cut_file(const UnitFile& f, std::uint64_t written, std::uint64_t length) {
     if (written == 0 || !f.regular || f.console) return 0;
     return ::ftruncate(f.fd, static_cast<off_t>(length)) == 0 ? 0 : errno;
-}
-
-int write_all(int fd, const char* p, std::size_t n, std::size_t& done) {
-    done = 0;
-    while (done < n) {
-        ssize_t k = ::write(fd, p + done, n - done);
-        if (k < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        done += static_cast<std::size_t>(k);
-    }
-    return 0;
 }
 
 }  // namespace reachtab::rt

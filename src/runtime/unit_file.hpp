@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/file_handle.hpp"
+
 namespace reachtab::rt {
 
 // The handler runs on the program's only thread, between any two of its
@@ -116,8 +118,7 @@ int close_file(UnitFile& f);
 // error.
 int cut_file(const UnitFile& f, std::uint64_t written, std::uint64_t length);
 
-// Async-signal-safe: writes n characters, counting in `done` what got
-// through; 0 or the error.
-int write_all(int fd, const char* p, std::size_t n, std::size_t& done);
+// Writes go through common/file_handle's write_full, which is
+// async-signal-safe: plain write calls and nothing else.
 
 }  // namespace reachtab::rt

@@ -10,8 +10,8 @@
 
 #include "check/line_check.hpp"
 #include "check/table_check.hpp"
-#include "driver/run.hpp"
 #include "hydraulics/hydraulics.hpp"
+#include "reach/stop_rule.hpp"
 #include "runtime/units.hpp"
 #include "splice/lines.hpp"
 #include "splice/splice.hpp"
@@ -37,11 +37,8 @@ void mark(Checked& c, const check::Diagnostics& d, long before, std::int32_t num
 void check_reach_line(Checked& c, check::Diagnostics& d, check::ReachNumbers& numbers, const ReachLine& r,
                       const rt::LineScan& scan) {
     if (!r.read_by_program) return;
-    const check::LineContext at{.file = c.file,
-                                .line = r.line.number,
-                                .first_reach = r.first_reach,
-                                .read_by_program = true,
-                                .scan = &scan};
+    const check::LineContext at{
+        .file = c.file, .line = r.line.number, .first_reach = r.first_reach, .read_by_program = true, .scan = &scan};
     const long before = unsound_count(d);
     ReachRecord reach;
     const check::LineKind kind = check::check_line(at, r.line.text, numbers, d, reach);

@@ -153,7 +153,7 @@ bool write_diff(std::FILE* f, int fd, const Section& s, const std::vector<Edit>&
         }
     }
     if (hunks.empty()) return true;
-    std::fprintf(f, "--- %s\n+++ %s\n", old_name.c_str(), new_name.c_str());
+    std::fputs(format("--- %s\n+++ %s\n", old_name.c_str(), new_name.c_str()).c_str(), f);
     if (::lseek(fd, 0, SEEK_SET) < 0) {
         err = errno;
         return false;
@@ -181,7 +181,9 @@ bool write_diff(std::FILE* f, int fd, const Section& s, const std::vector<Edit>&
             removed += changes[i].count;
         }
         const long old_count = h.to - h.from + 1;
-        std::fprintf(f, "@@ -%ld,%ld +%ld,%ld @@\n", h.from, old_count, h.from + shift, old_count - removed + added);
+        std::fputs(
+            format("@@ -%ld,%ld +%ld,%ld @@\n", h.from, old_count, h.from + shift, old_count - removed + added).c_str(),
+            f);
         shift += added - removed;
         while (have && line.number < h.from) have = next_line(r, line);
         std::size_t next = h.first;

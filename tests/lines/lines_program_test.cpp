@@ -493,6 +493,39 @@ TEST(RoundTrip, ALineReachtabCannotReadIsAnError) {
     EXPECT_EQ(r.out, "");
 }
 
+// --to-csv as a call: every note, refusal and the summary go to the sink the
+// caller gives, and nothing to the error stream.
+TEST(RoundTrip, ToCsvSaysEverythingThroughTheSink) {
+    Scratch s;
+    s.write("ok.txt", reach_line(1, {"1234.567", "820", "790", "20", "40", "3", ".05", "1", "1"}));
+    s.write("bad.txt", std::string(WORKED_LINE) + "    2     x.5\n");
+    s.make_dir("folder");
+    const struct {
+        const char* input;
+        int status;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"ok.txt", WRITTEN_WITH_WARNINGS, {"ok.txt:1:6: warning: LENGTH needs every column", ": 1 reach written to "}},
+        {"bad.txt",
+         NOTHING_WRITTEN,
+         {"bad.txt:2:11: error: 'x' cannot stand in LENGTH", "1 line reachtab cannot read"}},
+        {"folder", NOTHING_WRITTEN, {"reachtab-lines: cannot read ", "folder: Is a directory\n"}},
+    };
+    for (const auto& c : cases) {
+        Options o;
+        const char* args[] = {"reachtab-lines", "--to-csv", "in.txt"};
+        ASSERT_EQ(parse_options(3, const_cast<char**>(args), o).ask, cli::Ask::RUN);
+        o.input = s.path(c.input);
+        o.output = s.path("out.csv");
+        std::string said;
+        testing::internal::CaptureStderr();
+        const int status = lines_to_table(o, [&](std::string_view text) { said += text; });
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.input;
+        EXPECT_EQ(status, c.status) << c.input << "\n" << said;
+        for (const std::string& part : c.said) EXPECT_NE(said.find(part), std::string::npos) << said;
+    }
+}
+
 TEST(RoundTrip, DecimalCommaAndSemicolons) {
     Scratch s;
     s.write("r.txt", WORKED_LINE);

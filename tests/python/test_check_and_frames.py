@@ -160,3 +160,32 @@ def test_plot_draws_the_three_curves():
     import matplotlib.pyplot as plt
 
     plt.close("all")
+
+
+def test_files_that_cannot_be_read_raise_and_the_interpreter_goes_on(tmp_path, example_reaches):
+    # /proc/self/mem opens and then fails its first read, as a failing disk does.
+    failing = "/proc/self/mem"
+    cases = [
+        (lambda: reachtab.check(tmp_path), IsADirectoryError, str(tmp_path)),
+        (lambda: reachtab.check(failing), OSError, failing),
+        (lambda: reachtab.check(example_reaches, tmp_path), IsADirectoryError, str(tmp_path)),
+        (lambda: reachtab.check(example_reaches, failing), OSError, failing),
+        (lambda: reachtab.read_reaches(tmp_path), IsADirectoryError, str(tmp_path)),
+        (lambda: reachtab.read_reaches(failing), OSError, failing),
+    ]
+    for call, exception, name in cases:
+        with pytest.raises(exception) as caught:
+            call()
+        assert caught.value.filename == name
+    findings, summary = reachtab.check(example_reaches)
+    assert (summary.reaches, summary.errors) == (4, 0)
+
+
+def test_a_model_input_without_a_section_is_refused_as_the_command_line_refuses_it(tmp_path, example_reaches):
+    model = tmp_path / "model.inp"
+    model.write_text("RUN\nGLOBAL\nEND GLOBAL\nEND RUN\n")
+    with pytest.raises(ValueError, match="without an FTABLES section") as caught:
+        reachtab.check(example_reaches, model)
+    done = run_check(example_reaches, model)
+    assert done.returncode == 2
+    assert done.stderr == f"reachtab-check: {caught.value}\n"

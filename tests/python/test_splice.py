@@ -332,8 +332,18 @@ def test_an_interrupt_raises_keyboard_interrupt_and_leaves_the_old_file_or_the_n
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         child.stdout.readline()
         time.sleep(delay)
-        child.send_signal(signal.SIGINT)
-        _, err = child.communicate()
+        # An interrupt that lands once a new file has its name is let go (the
+        # call returns as done), and the loop goes on: interrupt it again.
+        for _ in range(300):
+            child.send_signal(signal.SIGINT)
+            try:
+                _, err = child.communicate(timeout=0.2)
+                break
+            except subprocess.TimeoutExpired:
+                pass
+        else:
+            child.kill()
+            _, err = child.communicate()
         # Python ends an uncaught KeyboardInterrupt by the signal itself.
         assert child.returncode == -signal.SIGINT and b"KeyboardInterrupt" in err, err
         assert model.read_bytes() in variants, f"interrupted after {delay} s"
