@@ -445,12 +445,35 @@ void bind_companions(py::module_& m) {
     m.attr("table_columns") = table_columns();
     m.def("as_written", &as_written, py::arg("RCH"), py::arg("reals"), py::arg("full_width"), py::arg("with_values"));
     m.def("chart_panels", &chart_panels, py::arg("rows"));
-    m.def("splice_reaches", &splice_reaches, py::arg("model_input"), py::arg("RCH"), py::arg("reals"),
-          py::arg("tables"), py::arg("out"), py::arg("backup_suffix"), py::arg("dry_run"), py::arg("replace_only"),
-          py::arg("force"), py::arg("diff"));
+    // `done`: a list the outcome is put in before the call returns, so that
+    // the package still has it when an interrupt comes between the return
+    // and its next step (the file may already have its new content).
+    m.def(
+        "splice_reaches",
+        [](const py::object& model_input, const Rch& rch, const std::vector<Reals>& reals,
+           const std::optional<Rows>& given, const py::object& out, const py::object& backup_suffix, bool dry_run,
+           bool replace_only, bool force, bool diff, const py::object& done) {
+            py::dict d = splice_reaches(model_input, rch, reals, given, out, backup_suffix, dry_run, replace_only,
+                                        force, diff);
+            if (!done.is_none()) done.attr("append")(d);
+            return d;
+        },
+        py::arg("model_input"), py::arg("RCH"), py::arg("reals"), py::arg("tables"), py::arg("out"),
+        py::arg("backup_suffix"), py::arg("dry_run"), py::arg("replace_only"), py::arg("force"), py::arg("diff"),
+        py::arg("done") = py::none());
     m.def("write_reaches", &write_reaches, py::arg("path"), py::arg("RCH"), py::arg("reals"), py::arg("full_width"));
-    m.def("splice_reach_file", &splice_reach_file, py::arg("model_input"), py::arg("reach_file"), py::arg("out"),
-          py::arg("backup_suffix"), py::arg("dry_run"), py::arg("replace_only"), py::arg("force"), py::arg("diff"));
+    m.def(
+        "splice_reach_file",
+        [](const py::object& model_input, const py::object& reach_file, const py::object& out,
+           const py::object& backup_suffix, bool dry_run, bool replace_only, bool force, bool diff,
+           const py::object& done) {
+            py::dict d = splice_reach_file(model_input, reach_file, out, backup_suffix, dry_run, replace_only, force,
+                                           diff);
+            if (!done.is_none()) done.attr("append")(d);
+            return d;
+        },
+        py::arg("model_input"), py::arg("reach_file"), py::arg("out"), py::arg("backup_suffix"), py::arg("dry_run"),
+        py::arg("replace_only"), py::arg("force"), py::arg("diff"), py::arg("done") = py::none());
 }
 
 }  // namespace reachtab::python

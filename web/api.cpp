@@ -62,15 +62,6 @@ struct Streams {
     }
 };
 
-// Findings of one kind listed in the report, at most, as reachtab-check
-// keeps them.
-constexpr long REPORT_KEEP = 1000;
-
-int check_trouble(const char* what, const std::string& name, int err) {
-    std::fprintf(stderr, "reachtab-check: %s %s: %s\n", what, name.c_str(), std::strerror(err));
-    return cli::TROUBLE;
-}
-
 }  // namespace
 
 extern "C" {
@@ -105,62 +96,22 @@ EMSCRIPTEN_KEEPALIVE int web_tables(const char* reaches, const char* out, const 
 EMSCRIPTEN_KEEPALIVE int web_check(int argc, char** argv, const char* out_path, const char* err_path) {
     using namespace reachtab::check;
     Streams s(out_path, err_path);
-    auto c = std::make_unique<Check>();
-    if (const cli::CommandLine cl = parse_options(argc, argv, c->options); cl.ask != cli::Ask::RUN)
+    // As reachtab-check's main, without the progress line.
+    CheckInputs in;
+    if (const cli::CommandLine cl = parse_options(argc, argv, in.options); cl.ask != cli::Ask::RUN)
         return cli::show(cli::shown(tool(), cl));
-    const Options& o = c->options;
-    c->d.quiet = o.quiet;
-    c->d.max_per_kind = o.max_per_kind;
-    if (!o.report.empty())
-        c->d.keep_per_kind = o.max_per_kind >= 0 ? std::min(o.max_per_kind, REPORT_KEEP) : REPORT_KEEP;
-    c->sum.reach_file = o.reach_file;
-    c->sum.table_file = o.table_file;
-    c->charts.limit = o.charts;
-    c->charts.asked = o.charted;
-    std::sort(c->charts.asked.begin(), c->charts.asked.end());
-    if (const std::string wrong = misplaced_files(o); !wrong.empty()) {
+    if (const std::string wrong = misplaced_files(in.options); !wrong.empty()) {
         std::fprintf(stderr, "reachtab-check: %s\n", wrong.c_str());
         return cli::TROUBLE;
     }
-    if (int err = rt::open_old(REACH_UNIT, o.reach_file)) return check_trouble("cannot open", o.reach_file, err);
-    auto table_file = std::make_unique<TableFile>();
-    auto model_input = std::make_unique<ModelInput>();
-    int status = cli::DONE;
-    if (!o.table_file.empty()) {
-        if (int err = open_table_file(*table_file, o.table_file)) {
-            rt::close_unit(REACH_UNIT);
-            return check_trouble("cannot open", o.table_file, err);
-        }
-        bool is_model_input = false;
-        if (int err = open_model_input(*model_input, o.table_file, is_model_input, c->d)) {
-            close_table_file(*table_file);
-            rt::close_unit(REACH_UNIT);
-            return check_trouble("cannot read", o.table_file, err);
-        }
-        if (is_model_input) {
-            close_table_file(*table_file);
-            c->model_input = model_input.get();
-        } else {
-            c->table_file = table_file.get();
-        }
-    }
-    c->progress = start_progress(false);
-    if (int err = check_reach_file(*c)) status = check_trouble("cannot read", o.reach_file, err);
-    rt::close_unit(REACH_UNIT);
-    if (status == cli::DONE && c->table_file != nullptr) {
-        finish_table_file(*table_file, c->d);
-        if (table_file->error != 0) status = check_trouble("cannot read", o.table_file, table_file->error);
-        c->sum.table_blocks = table_file->blocks;
-    }
-    if (c->table_file != nullptr) close_table_file(*table_file);
-    if (status != cli::DONE) return status;
-    if (c->model_input != nullptr)
-        c->sum.table_blocks = model_input->up_to_date + model_input->differ + model_input->missing;
+    in.findings_to = stdout;
+    const std::unique_ptr<Check> c = check_files(in);
     std::fflush(stdout);
-    std::fputs(summary(*c).c_str(), stderr);
-    if (!o.report.empty())
-        if (int err = write_report(o.report, c->sum, c->d, c->charts))
-            return check_trouble("cannot write", o.report, err);
+    if (c->read_through) std::fputs(summary(*c).c_str(), stderr);
+    if (!c->trouble.message.empty()) {
+        std::fprintf(stderr, "reachtab-check: %s\n", c->trouble.message.c_str());
+        return cli::TROUBLE;
+    }
     return findings(c->d) > 0 ? cli::FOUND : cli::DONE;
 }
 

@@ -566,18 +566,35 @@ def splice(model_input, reaches, tables=None, *, out=None, backup=False, dry_run
         raise TypeError(f"backup is True, False or a suffix, not {type(backup).__name__}")
     out = None if out is None else _os.fspath(out)
     model_input = _os.fspath(model_input)
-    if isinstance(reaches, (str, bytes, _os.PathLike)):
-        if tables is not None:
-            raise TypeError("tables go with reaches given as columns, not with a reach file")
-        d = _core.splice_reach_file(model_input, _os.fspath(reaches), out, suffix, bool(dry_run), bool(replace_only),
-                                    bool(force), bool(diff))
-    else:
-        rch, reals = _columns(reaches)
-        rows = None if tables is None else _rows(tables, (len(rch), ROWS))
-        if rows is None:
-            _warn_unheld(rch, reals)
-        d = _core.splice_reaches(model_input, rch, reals, rows, out, suffix, bool(dry_run), bool(replace_only),
-                                 bool(force), bool(diff))
+    # The core puts its outcome in `done` before it returns: an interrupt
+    # that comes once the new file has its name is too late to undo it, so
+    # it goes, as the core lets it go, and the outcome stands.
+    done = []
+    try:
+        if isinstance(reaches, (str, bytes, _os.PathLike)):
+            if tables is not None:
+                raise TypeError("tables go with reaches given as columns, not with a reach file")
+            _core.splice_reach_file(model_input, _os.fspath(reaches), out, suffix, bool(dry_run), bool(replace_only),
+                                    bool(force), bool(diff), done)
+        else:
+            rch, reals = _columns(reaches)
+            rows = None if tables is None else _rows(tables, (len(rch), ROWS))
+            if rows is None:
+                _warn_unheld(rch, reals)
+            _core.splice_reaches(model_input, rch, reals, rows, out, suffix, bool(dry_run), bool(replace_only),
+                                 bool(force), bool(diff), done)
+    except KeyboardInterrupt:
+        if not done or not done[0]["written"]:
+            raise
+    while True:
+        try:
+            return _splice_outcome(model_input, done[0])
+        except KeyboardInterrupt:
+            if not done[0]["written"]:
+                raise
+
+
+def _splice_outcome(model_input, d):
     findings = [Finding(*f) for f in d["findings"]]
     status = d["status"]
     if status == "refused":

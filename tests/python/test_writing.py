@@ -28,7 +28,7 @@ CALLS = {
 }
 
 CHILD = textwrap.dedent("""
-    import os, sys, threading, time
+    import os, sys, threading, time, traceback
     import reachtab
     r = reachtab.read_reaches(sys.argv[1])
     target = sys.argv[2]
@@ -39,8 +39,12 @@ CHILD = textwrap.dedent("""
     try:
         {call}
         print("done", flush=True)
-    except KeyboardInterrupt:
-        print("interrupted", flush=True)
+    except KeyboardInterrupt as e:
+        # Out of the call, or in this frame once the call had returned (the
+        # interpreter's check right after a call): only the first is the
+        # call's word on the file.
+        inside = len(traceback.extract_tb(e.__traceback__)) > 1
+        print("interrupted" if inside else "returned", flush=True)
 """)
 
 
@@ -88,7 +92,8 @@ def test_a_signal_leaves_the_old_file_or_the_new_one_and_the_exception_says_whic
             assert now in (old, new), f"{function}, signal {sig} after {after:.3f} s: a mix of old and new"
             assert sorted(p.name for p in tmp_path.iterdir()) == ["target"]
             if sig == signal.SIGINT and said:
-                # KeyboardInterrupt out of the call: nothing was written.
+                # KeyboardInterrupt out of the call: nothing was written; a
+                # call that returned has written the new file.
                 assert (said == "interrupted") == (now == old), f"{function} after {after:.3f} s: {said}"
             if sig == signal.SIGTERM:
                 assert said == "done" or status == -signal.SIGTERM
