@@ -35,7 +35,8 @@ namespace {
 // A value of each of LANES reaches, held in double precision.
 typedef double Lanes __attribute__((vector_size(LANES * sizeof(double))));
 typedef float SingleLanes __attribute__((vector_size(LANES * sizeof(float))));
-typedef std::int64_t LaneMask __attribute__((vector_size(LANES * sizeof(double))));
+// What comparing lanes gives: all ones in a lane where it holds, else zeros.
+typedef decltype(Lanes{} != Lanes{}) LaneMask;
 
 // A formula's result assigned to a named value: rounded to float, held wide.
 inline Lanes single(Lanes x) { return __builtin_convertvector(__builtin_convertvector(x, SingleLanes), Lanes); }
