@@ -44,6 +44,7 @@ inline Lanes single(Lanes x) { return __builtin_convertvector(__builtin_convertv
 // A float value of every lane, widened.
 inline Lanes all(double x) { return Lanes{} + x; }
 
+// Each lane's magnitude, as std::fabs gives it: the sign bit cleared.
 inline Lanes magnitude(Lanes x) {
     const LaneMask no_sign = LaneMask{} + static_cast<std::int64_t>(~(std::uint64_t{1} << 63));
     return reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(x) & no_sign);
@@ -64,9 +65,9 @@ constexpr int ABOVE_ROWS = COMPUTED_ROWS - IN_BANK_ROWS;
 // rows 1 to 9, then the channel's and the floodplain's of rows 10 to 18.
 constexpr int RADII = IN_BANK_ROWS + 2 * ABOVE_ROWS;
 
-// The tables of reach[0] to reach[LANES - 1]. The powers and the angles are
-// taken in phases of their own, one lane after the other, so that no vector
-// has to be saved around their calls.
+// The tables of reach[0] to reach[LANES - 1]. The angles and the powers are
+// taken lane after lane in phases of their own, between the vector steps, so
+// that few vectors have to be kept across their calls.
 void compute_lanes(const ReachRecord* reach, ReachTable* table) {
     Lanes LENGTH, ELUP, ELDN, W1, W2, BKFH, SFP, NCH, NFP;
     for (int i = 0; i < LANES; ++i) {
@@ -114,7 +115,6 @@ void compute_lanes(const ReachRecord* reach, ReachTable* table) {
         out.AREA = single(lane_acres(TW, LENGTH));
         out.VOLUME = single(lane_acres(XA[row], LENGTH));
     }
-    constexpr float FPFAC[ABOVE_ROWS] = {0.067f, 0.090f, 0.102f, 0.102f, 0.102f, 0.102f, 0.102f, 0.102f, 0.102f};
     const Lanes ABF = single((W1 + W2) / 2 * BKFH);
     const Lanes bank_full = single(BKFH / COSTH);
     const Lanes PBF = single((bank_full + bank_full) + W1);
