@@ -9,7 +9,10 @@
 # time per reach into its stages, timed by bench/stage_run over every reach
 # of that size's file (its line's conversion, its table's rows, its block
 # and echo); what they leave of the end-to-end time is the rest (reading and
-# writing the files, the kernel, the loop). Without stage_run, the
+# writing the files, the kernel, the loop); and the rows alone reach by
+# reach, in SSE2 lanes and in AVX2 lanes. For the end-to-end figures of one
+# kind of lanes, give a build configured with -DREACHTAB_LANES=sse2 (or
+# avx2, scalar). Without stage_run, the
 # micro-benchmarks named BM_Stage_<stage> in bench/reachtab_bench give the
 # split instead, over a few reaches taken in turn (which understates it).
 #
@@ -242,6 +245,22 @@ elif [ -n "$stages" ] && [ -x "$micro" ]; then
         function us(t, unit) { return unit == "ns" ? t / 1000 : unit == "us" ? t : unit == "ms" ? t * 1000 : t * 1e6 }
         $1 ~ /_median"$/ { name = $1; gsub(/"/, "", name); sub(/_median$/, "", name); print name, us($4, $5) }' stages.csv | print_stages
     rm -f stages.csv
+fi
+
+# The rows of the same reaches each way the program can compute them:
+# reach by reach, and in SSE2's and AVX2's lanes (the end-to-end figures
+# above are the build's own choice: AVX2 where the processor has it, unless
+# the build was configured with -DREACHTAB_LANES=sse2, avx2 or scalar).
+if [ -x "$stage_run" ]; then
+    echo
+    echo "table rows of one reach by the lanes taken (fastest of $runs runs of $stage_run over the $n reaches):"
+    printf "%-32s %12s\n" lanes us/reach
+    for lanes in scalar sse2 avx2; do
+        for ((run = 1; run <= runs; run++)); do
+            "$stage_run" "$reaches" "$lanes" 2>/dev/null || break
+        done | awk -v lanes="$lanes" '$1 == "table_rows" { if (best == "" || $2 < best) best = $2 }
+            END { if (best == "") printf "%-32s %12s\n", lanes, "(not here)"; else printf "%-32s %12.3f\n", lanes, best / 1000 }'
+    done
 fi
 
 echo

@@ -3,16 +3,19 @@
 // same few reaches in turn, whose branches the processor soon knows by
 // heart, and so show less than a run spends).
 //
-//   stage_run REACH_FILE
+//   stage_run REACH_FILE [LANES]
 //
 // The file is read into memory a batch of reaches at a time, outside the
 // clock; each batch then goes through the stages one after the other, each
 // timed on its own: its lines converted, its tables computed, their blocks
 // and echo lines laid out in memory. Prints one line per stage, "name
-// nanoseconds_per_reach", and the count of reaches on the last line.
+// nanoseconds_per_reach", and the count of reaches on the last line. The
+// tables are computed as a run computes them (compute_tables), or with LANES
+// one way only: scalar (compute_table reach by reach), sse2 or avx2.
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "common/formats.hpp"
 #include "common/types.hpp"
 #include "hydraulics/hydraulics.hpp"
+#include "hydraulics/lanes.hpp"
 #include "reach/reach_reader.hpp"
 #include "runtime/format.hpp"
 #include "runtime/record_writer.hpp"
@@ -47,8 +51,21 @@ void timed(Stage& stage, F&& work) {
 
 int main(int argc, char** argv) {
     using namespace reachtab;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: stage_run REACH_FILE\n");
+    using Batch = void (*)(const ReachRecord*, int, ReachTable*);
+    Batch batch = compute_tables;
+    const char* lanes = argc == 3 ? argv[2] : "run";
+    if (std::strcmp(lanes, "scalar") == 0)
+        batch = [](const ReachRecord* r, int n, ReachTable* t) {
+            for (int i = 0; i < n; ++i) t[i] = compute_table(r[i]);
+        };
+    else if (std::strcmp(lanes, "sse2") == 0)
+        batch = hydraulics::compute_tables_sse2;
+    else if (std::strcmp(lanes, "avx2") == 0 && hydraulics::avx2_available())
+        batch = hydraulics::compute_tables_avx2;
+    else if (std::strcmp(lanes, "run") != 0)
+        argc = 0;
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: stage_run REACH_FILE [scalar|sse2|avx2]\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -72,9 +89,7 @@ int main(int argc, char** argv) {
             for (std::size_t i = 0; i < n; ++i)
                 if (convert_reach_line(lines[i], reaches[i]) != 0) std::abort();
         });
-        timed(rows, [&] {
-            for (std::size_t i = 0; i < n; ++i) tables[i] = compute_table(reaches[i]);
-        });
+        timed(rows, [&] { batch(reaches.data(), static_cast<int>(n), tables.data()); });
         timed(layout, [&] {
             char* at = text.data();
             for (std::size_t i = 0; i < n; ++i) {

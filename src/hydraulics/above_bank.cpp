@@ -4,12 +4,6 @@
 
 namespace reachtab::hydraulics {
 
-namespace {
-// Floodplain roughness factor of rows 10 to 18; the reach's NFP scales them.
-constexpr float FPFAC[COMPUTED_ROWS - IN_BANK_ROWS] = {0.067f, 0.090f, 0.102f, 0.102f, 0.102f,
-                                                       0.102f, 0.102f, 0.102f, 0.102f};
-}  // namespace
-
 void compute_above_bank_rows(const ReachRecord& reach, const ReachGeometry& geometry, ReachTable& table) {
     // Held apart from the table, as in the rows below bank-full: the rows
     // written cannot change them.

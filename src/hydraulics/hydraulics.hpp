@@ -14,4 +14,8 @@ namespace reachtab {
 // rows 1 to 9 within the channel, then rows 10 to 18 above bank-full height.
 ReachTable compute_table(const ReachRecord& reach);
 
+// The tables of reach[0] to reach[n - 1] into table[0] to table[n - 1], each
+// bit for bit compute_table's, several reaches at a time.
+void compute_tables(const ReachRecord* reach, int n, ReachTable* table);
+
 }  // namespace reachtab

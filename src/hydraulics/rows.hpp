@@ -10,6 +10,10 @@ namespace reachtab::hydraulics {
 // Above bank-full the channel keeps the factor of the bank-full row.
 inline constexpr float CHFAC[IN_BANK_ROWS] = {0.066f, 0.048f, 0.040f, 0.037f, 0.038f, 0.040f, 0.042f, 0.045f, 0.048f};
 
+// Floodplain roughness factor of rows 10 to 18; the reach's NFP scales them.
+inline constexpr float FPFAC[COMPUTED_ROWS - IN_BANK_ROWS] = {0.067f, 0.090f, 0.102f, 0.102f, 0.102f,
+                                                              0.102f, 0.102f, 0.102f, 0.102f};
+
 // 1. The values the whole table shares, and the DEPTH of every row.
 ReachGeometry derive_geometry(const ReachRecord& reach, ReachTable& table);
 

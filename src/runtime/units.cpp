@@ -155,6 +155,11 @@ char* begin_record(int unit, int max_chars) {
     return u.file.buffer + committed;
 }
 
+std::string_view buffered_input(int unit) {
+    const Unit& u = units[unit];
+    return {u.in + u.in_pos, u.in_len - u.in_pos};
+}
+
 bool has_room(int unit, std::size_t chars) {
     const Unit& u = units[unit];
     return u.writable && u.file.open.load(std::memory_order_relaxed) &&

@@ -100,6 +100,10 @@ void unget_char(int unit);
 // True once a read on the unit has met the end of its input.
 bool at_end(int unit);
 
+// The characters of the unit's input buffer not read yet: what the next
+// reads take without waiting for the file.
+std::string_view buffered_input(int unit);
+
 // Reports a failed transfer on the error stream, closes every unit and ends
 // the run abnormally.
 [[noreturn]] void fatal(const char* operation, int error);

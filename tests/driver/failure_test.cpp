@@ -191,6 +191,42 @@ TEST(Failure, SignalDuringTheReachLoopEndsTheRunWithCompleteBlocks) {
     }
 }
 
+// Reaches the program has taken from a reach file fed by another program are
+// done before it waits for more, even when blank lines stand between them
+// and the line still being written, or a batch's worth of them came at once.
+TEST(Failure, SignalWhileTheNextReachIsAwaitedKeepsTheBlocksOfEveryReachTaken) {
+    const struct {
+        const char* what;
+        int reaches;
+        std::string after;  // what follows the reach lines before the signal
+    } cases[] = {
+        {"blank lines, then a piece of a line", 1, "\n      \n   \r\n    3     1.5"},
+        {"blank lines only", 3, "     \n\n"},
+        {"a line end only", 40, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch scratch;
+        ReachFifo fifo(scratch, "reach.fifo");
+        Program program(scratch, {.stdin_bytes = "reach.fifo\ntables.txt\n"});
+        ASSERT_TRUE(fifo.connect());
+        fifo.write([&] {
+            std::string lines;
+            for (int k = 1; k <= c.reaches; ++k) lines += worked_line(k);
+            return lines;
+        }() + c.after);
+        ASSERT_TRUE(fifo.wait_consumed());
+
+        program.send(SIGINT);
+        Result r = program.wait();
+
+        ASSERT_TRUE(r.ended_normally(1)) << describe(r);
+        EXPECT_EQ(r.err, "Interrupt\n");
+        EXPECT_EQ(r.out, questions(1, 1) + std::string(CAPTION) + echoes_of(1, c.reaches));
+        EXPECT_TRUE(scratch.read("tables.txt") == blocks_of(1, c.reaches)) << "not the " << c.reaches << " blocks";
+    }
+}
+
 // An interrupt may come at any moment of a long run: while a block is being
 // laid out, while the table file's buffer goes out, while a line is read.
 // Whatever the moment, the table file ends behind the last whole block,

@@ -1,0 +1,193 @@
+// The rows of LANES reaches at once, one reach in each lane of a vector of
+// doubles: each lane takes the operations of derive_geometry,
+// compute_in_bank_rows and compute_above_bank_rows in their order, with the
+// same roundings to float, so a table whose values are all numbers is the
+// one compute_table gives, bit for bit (an operation on numbers has one
+// result whichever the order of its operands). A NaN is different: which of
+// two NaN operands an operation passes on, with its sign, depends on the
+// order the compiler gave the operands, and the sign shows in the text
+// (nan, -nan). A NaN anywhere in a reach's rows reaches one of its values,
+// as every value the rows derive enters one of them through operations that
+// keep a NaN; so a lane with a NaN value is computed again by compute_table.
+// The powers and the angles' atan, cos and sin are the scalar calls, lane by
+// lane.
+//
+// Compiled once for each instruction set, by the file that includes it
+// after defining LANES; everything here is local to that file.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "common/types.hpp"
+#include "hydraulics/hydraulics.hpp"
+#include "hydraulics/power.hpp"
+#include "hydraulics/precision.hpp"
+#include "hydraulics/rows.hpp"
+
+#ifndef LANES
+#error "define LANES, the reaches of a batch, before including lane_rows.hpp"
+#endif
+
+namespace reachtab::hydraulics {
+namespace {
+
+// A value of each of LANES reaches, held in double precision.
+typedef double Lanes __attribute__((vector_size(LANES * sizeof(double))));
+typedef float SingleLanes __attribute__((vector_size(LANES * sizeof(float))));
+// What comparing lanes gives: all ones in a lane where it holds, else zeros.
+typedef decltype(Lanes{} != Lanes{}) LaneMask;
+
+// A formula's result assigned to a named value: rounded to float, held wide.
+inline Lanes single(Lanes x) { return __builtin_convertvector(__builtin_convertvector(x, SingleLanes), Lanes); }
+
+// A float value of every lane, widened.
+inline Lanes all(double x) { return Lanes{} + x; }
+
+// Each lane's magnitude, as std::fabs gives it: the sign bit cleared.
+inline Lanes magnitude(Lanes x) {
+    const LaneMask no_sign = LaneMask{} + static_cast<std::int64_t>(~(std::uint64_t{1} << 63));
+    return reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(x) & no_sign);
+}
+
+inline Lanes lane_acres(Lanes x, Lanes LENGTH) { return x * LENGTH * FEET_PER_MILE / SQUARE_FEET_PER_ACRE; }
+
+inline Lanes lane_flow_through(Lanes VOLUME, Lanes DISCH) {
+    return single(VOLUME * SQUARE_FEET_PER_ACRE / (DISCH * SECONDS_PER_MINUTE));
+}
+
+struct RowLanes {
+    Lanes DEPTH, AREA, VOLUME, DISCH, FLO_THRU;
+};
+
+constexpr int ABOVE_ROWS = COMPUTED_ROWS - IN_BANK_ROWS;
+// The hydraulic radii whose powers the discharges take: the channel's of
+// rows 1 to 9, then the channel's and the floodplain's of rows 10 to 18.
+constexpr int RADII = IN_BANK_ROWS + 2 * ABOVE_ROWS;
+
+// The tables of reach[0] to reach[LANES - 1]. The angles and the powers are
+// taken lane after lane in phases of their own, between the vector steps, so
+// that few vectors have to be kept across their calls.
+void compute_lanes(const ReachRecord* reach, ReachTable* table) {
+    Lanes LENGTH, ELUP, ELDN, W1, W2, BKFH, SFP, NCH, NFP;
+    for (int i = 0; i < LANES; ++i) {
+        const ReachRecord& r = reach[i];
+        LENGTH[i] = r.LENGTH, ELUP[i] = r.ELUP, ELDN[i] = r.ELDN, W1[i] = r.W1, W2[i] = r.W2;
+        BKFH[i] = r.BKFH, SFP[i] = r.SFP, NCH[i] = r.NCH, NFP[i] = r.NFP;
+    }
+
+    // 1. The geometry, as derive_geometry takes it.
+    const Lanes SLOPE = single(magnitude(ELUP - ELDN) / (LENGTH * FEET_PER_MILE));
+    const Lanes bank_angle = (W2 - W1) / (BKFH + BKFH);
+    Lanes ROOT_SLOPE, COSTH, SINPHI;
+    for (int i = 0; i < LANES; ++i) {
+        ROOT_SLOPE[i] = root(static_cast<float>(SLOPE[i]));
+        const auto THETA = static_cast<float>(std::atan(bank_angle[i]));
+        COSTH[i] = static_cast<float>(std::cos(wide(THETA)));
+        const auto PHI = static_cast<float>(std::atan(SFP[i]));
+        SINPHI[i] = static_cast<float>(std::sin(wide(PHI)));
+    }
+
+    RowLanes rows[COMPUTED_ROWS];
+    Lanes DINC = single(BKFH / 12);
+    Lanes DEPTH = all(0);
+    for (int row = 0; row < COMPUTED_ROWS; ++row) {
+        if (row == 6 || row == IN_BANK_ROWS) DINC = single(DINC + DINC);
+        DEPTH = single(DEPTH + DINC);
+        rows[row].DEPTH = DEPTH;
+    }
+
+    // 2. Every row up to its hydraulic radii: rows 1 to 9 as
+    //    compute_in_bank_rows takes them, rows 10 to 18 as
+    //    compute_above_bank_rows does.
+    Lanes radius[RADII];
+    Lanes XA[IN_BANK_ROWS], NRUF[COMPUTED_ROWS], ACH[ABOVE_ROWS], AFP[ABOVE_ROWS];
+    const Lanes widening = (W2 - W1) / BKFH;
+    for (int row = 0; row < IN_BANK_ROWS; ++row) {
+        RowLanes& out = rows[row];
+        const Lanes D = out.DEPTH;
+        const Lanes TW = single(widening * D + W1);
+        XA[row] = single((TW + W1) / 2 * D);
+        const Lanes bank = single(D / COSTH);
+        const Lanes WP = single((bank + bank) + W1);
+        radius[row] = single(XA[row] / WP);
+        NRUF[row] = single(NCH * wide(CHFAC[row]));
+        out.AREA = single(lane_acres(TW, LENGTH));
+        out.VOLUME = single(lane_acres(XA[row], LENGTH));
+    }
+    const Lanes ABF = single((W1 + W2) / 2 * BKFH);
+    const Lanes bank_full = single(BKFH / COSTH);
+    const Lanes PBF = single((bank_full + bank_full) + W1);
+    for (int k = 0; k < ABOVE_ROWS; ++k) {
+        RowLanes& out = rows[IN_BANK_ROWS + k];
+        const Lanes D = out.DEPTH;
+        const Lanes HAB = single(D - BKFH);
+        const Lanes above = D - BKFH;
+        const Lanes TW = single((HAB + HAB) / SFP + W2);
+        out.AREA = single(lane_acres(TW, LENGTH));
+        ACH[k] = single(above * W2 + ABF);
+        const Lanes channel_volume = single(lane_acres(ACH[k], LENGTH));
+        radius[IN_BANK_ROWS + 2 * k] = single(ACH[k] / PBF);
+        AFP[k] = single(above * above / SFP);
+        out.VOLUME = single(lane_acres(AFP[k], LENGTH) + channel_volume);
+        const Lanes PFP = single((HAB + HAB) / SINPHI);
+        radius[IN_BANK_ROWS + 2 * k + 1] = single(AFP[k] / PFP);
+        NRUF[IN_BANK_ROWS + k] = single(NFP * wide(FPFAC[k]));
+    }
+
+    // 3. The powers of the radii.
+    Lanes powered[RADII];
+    for (int j = 0; j < RADII; ++j)
+        for (int i = 0; i < LANES; ++i) powered[j][i] = power(static_cast<float>(radius[j][i]), RADIUS_EXPONENT);
+
+    // 4. The discharges and flow-through times.
+    for (int row = 0; row < IN_BANK_ROWS; ++row) {
+        RowLanes& out = rows[row];
+        out.DISCH = single(XA[row] * MANNING * powered[row] * ROOT_SLOPE / NRUF[row]);
+        out.FLO_THRU = lane_flow_through(out.VOLUME, out.DISCH);
+    }
+    const Lanes channel_roughness = NCH * wide(CHFAC[IN_BANK_ROWS - 1]);
+    for (int k = 0; k < ABOVE_ROWS; ++k) {
+        RowLanes& out = rows[IN_BANK_ROWS + k];
+        const Lanes QCH = single(ACH[k] * MANNING * powered[IN_BANK_ROWS + 2 * k] * ROOT_SLOPE / channel_roughness);
+        out.DISCH =
+            single(AFP[k] * MANNING * powered[IN_BANK_ROWS + 2 * k + 1] * ROOT_SLOPE / NRUF[IN_BANK_ROWS + k] + QCH);
+        out.FLO_THRU = lane_flow_through(out.VOLUME, out.DISCH);
+    }
+
+    // 5. The lanes' tables; a lane with a NaN anywhere is the scalar one.
+    LaneMask nan = {};
+    for (const RowLanes& r : rows)
+        nan |= (r.DEPTH != r.DEPTH) | (r.AREA != r.AREA) | (r.VOLUME != r.VOLUME) | (r.DISCH != r.DISCH) |
+               (r.FLO_THRU != r.FLO_THRU);
+    for (int i = 0; i < LANES; ++i) {
+        ReachTable& t = table[i];
+        if (nan[i]) {
+            t = compute_table(reach[i]);
+            continue;
+        }
+        t.RCH = reach[i].RCH;
+        for (int row = 0; row < COMPUTED_ROWS; ++row) {
+            const RowLanes& r = rows[row];
+            t.rows[row] = {static_cast<float>(r.DEPTH[i]), static_cast<float>(r.AREA[i]),
+                           static_cast<float>(r.VOLUME[i]), static_cast<float>(r.DISCH[i]),
+                           static_cast<float>(r.FLO_THRU[i])};
+        }
+    }
+}
+
+// The tables of reach[0] to reach[n - 1], LANES at a time; a last batch of
+// fewer is filled up with copies of its first reach, whose tables are dropped.
+void compute_batches(const ReachRecord* reach, int n, ReachTable* table) {
+    int done = 0;
+    for (; done + LANES <= n; done += LANES) compute_lanes(reach + done, table + done);
+    if (done == n) return;
+    ReachRecord rest[LANES];
+    ReachTable rest_tables[LANES];
+    for (int i = 0; i < LANES; ++i) rest[i] = reach[done + (done + i < n ? i : 0)];
+    compute_lanes(rest, rest_tables);
+    for (int i = 0; done + i < n; ++i) table[done + i] = rest_tables[i];
+}
+
+}  // namespace
+}  // namespace reachtab::hydraulics

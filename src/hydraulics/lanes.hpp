@@ -1,0 +1,20 @@
+// The batch rows for each instruction set, for compute_tables and for the
+// tests that hold each one to compute_table.
+#pragma once
+
+#include "common/types.hpp"
+
+namespace reachtab::hydraulics {
+
+// The tables of reach[0] to reach[n - 1] into table[0] to table[n - 1]: 2
+// reaches at a time in SSE2's double lanes, which every x86-64 processor has
+// (elsewhere, in the compiler's plain vectors).
+void compute_tables_sse2(const ReachRecord* reach, int n, ReachTable* table);
+
+// The same, 4 reaches at a time in AVX2's; only where avx2_available().
+void compute_tables_avx2(const ReachRecord* reach, int n, ReachTable* table);
+
+// Whether the processor and the system running this program take AVX2.
+bool avx2_available();
+
+}  // namespace reachtab::hydraulics
