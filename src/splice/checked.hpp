@@ -18,7 +18,6 @@ struct Checked {
     long count[check::KIND_COUNT] = {};        // every finding, by kind
     long unsound = 0;                          // of them, those that keep the blocks out
     std::vector<std::int32_t> unsound_blocks;  // the blocks they concern
-    int error = 0;                             // a read of the reach file that failed
 };
 
 }  // namespace reachtab::splice

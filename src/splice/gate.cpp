@@ -84,13 +84,6 @@ std::string describe(const Checked& c, const check::Finding& f) { return check::
 bool admit(const NewBlocks& blocks, const Options& o, Outcome& out) {
     out.checked = check_blocks(blocks);
     const Checked& c = out.checked;
-    if (c.error != 0) {
-        out.status = Status::TROUBLE;
-        out.error = c.error;
-        out.error_file = blocks.file;
-        out.trouble = format("cannot read %s: %s", blocks.file.c_str(), std::strerror(c.error));
-        return false;
-    }
     if (c.unsound == 0) return true;
     std::string kinds;
     long line = 0;

@@ -19,10 +19,7 @@ Outcome outcome_of(const Taken& taken, const NewBlocks& blocks) {
     o.status = Status::REFUSED;
     o.findings.push_back(taken.why);
     // What reachtab-check finds in the reach file up to the refusal tells why.
-    if (blocks.from_reach_file) {
-        o.checked = check_blocks(blocks);
-        if (o.checked.error != 0) o.checked = {};
-    }
+    if (blocks.from_reach_file) o.checked = check_blocks(blocks);
     return o;
 }
 
