@@ -85,6 +85,27 @@ constexpr auto DECIMALS = [] {
     return t;
 }();
 
+// The largest float pattern v with v × 10^D < 10^(W-1) - 1/2 in a double
+// (try_real, steps 1 and 2). From zero up, float patterns and their values
+// rise together, so one comparison of the pattern with this bound takes
+// exactly the values from +0 to what fits: it leaves every negative value
+// (-0 too, whose sign bit makes its pattern the larger), infinity and every
+// NaN to the general renderer.
+template <int W, int D>
+constexpr std::uint32_t highest_fitting_pattern() {
+    constexpr double FITS = pow10(W - 1) - 0.5;
+    std::uint32_t low = 0;            // fits: +0
+    std::uint32_t high = 0x7f800000;  // does not: infinity
+    while (high - low > 1) {
+        const std::uint32_t mid = low + (high - low) / 2;
+        if (static_cast<double>(bit_cast<float>(mid)) * pow10(D) < FITS)
+            low = mid;
+        else
+            high = mid;
+    }
+    return low;
+}
+
 // Lays out render_real(out, v, W, D) when the fast layout holds the value;
 // returns false, with nothing written, when it is left to render_real.
 template <int W, int D>
@@ -97,15 +118,16 @@ inline bool try_real(char* out, float v) {
         //    the 53 bits of a double, and 2^(e+D) (-149 <= e, e + D <= 131)
         //    within its range.
         const double s = static_cast<double>(v) * pow10(D);
-        // 2. The fast layout takes values from zero (-0 included: it prints
-        //    without a sign) up to what fits: N = s rounded to an integer fits
-        //    when it has at most W - 1 digits, and s < 10^(W-1) - 1/2 says
-        //    exactly that, as 10^(W-1) - 1/2 itself rounds to the even
-        //    10^(W-1). Negative values (rare in a table), values too wide
-        //    (stars), infinities and NaNs (which fail both comparisons) are
-        //    left to the general renderer.
-        constexpr double FITS = pow10(W - 1) - 0.5;
-        if (!(s >= 0 && s < FITS)) return false;
+        // 2. The fast layout takes values from +0 up to what fits: N = s
+        //    rounded to an integer fits when it has at most W - 1 digits,
+        //    and s < 10^(W-1) - 1/2 says exactly that, as 10^(W-1) - 1/2
+        //    itself rounds to the even 10^(W-1). One integer comparison of
+        //    v's pattern with the highest one that fits says the same, ahead
+        //    of the product. Negative values (rare in a table, -0 among
+        //    them), values too wide (stars), infinities and NaNs are left to
+        //    the general renderer.
+        constexpr std::uint32_t HIGHEST = highest_fitting_pattern<W, D>();
+        if (bit_cast<std::uint32_t>(v) > HIGHEST) return false;
         // 3. N = s rounded half to even, as "%#.*f" rounds the exact value:
         //    for 0 <= s < 2^52, s + 2^52 lies where doubles are one apart, so
         //    the addition rounds s to an integer, and the IEEE default
@@ -127,8 +149,18 @@ inline bool try_real(char* out, float v) {
         constexpr int INTEGER_COLUMNS = W - 1 - D;
         static_assert(W >= 8, "the integer part is stored as one word inside the field");
         integer >>= 8 * (8 - INTEGER_COLUMNS);
-        std::memcpy(out, &integer, 8);
-        std::memcpy(out + INTEGER_COLUMNS, DECIMALS<D>[N - I * P].data(), D + 1);
+        const char* const decimals = DECIMALS<D>[N - I * P].data();
+        if constexpr (D == 2) {
+            // ".dd" is three bytes, two stores: the point goes into the
+            // word instead, over the first of its zeros, and the two
+            // digits are one store.
+            integer |= std::uint64_t{'.'} << (8 * INTEGER_COLUMNS);
+            std::memcpy(out, &integer, 8);
+            std::memcpy(out + INTEGER_COLUMNS + 1, decimals + 1, 2);
+        } else {
+            std::memcpy(out, &integer, 8);
+            std::memcpy(out + INTEGER_COLUMNS, decimals, D + 1);
+        }
         return true;
     }
 }
