@@ -10,6 +10,7 @@
 
 #include "hydraulics/hydraulics.hpp"
 #include "reach/reach_source.hpp"
+#include "runtime/units.hpp"
 #include "splice/gate.hpp"
 #include "splice/lines.hpp"
 #include "splice/numbers.hpp"
@@ -117,23 +118,24 @@ Taken compute_blocks(const std::string& path, NewBlocks& out) {
     out.blocks.clear();
     out.from_reach_file = true;
     // The lines are checked as reachtab-check checks them while they are
-    // read, so that a reach file on a pipe is read once.
-    out.checked = {};
-    out.checked.file = path;
-    check::Diagnostics d;
-    d.quiet = true;
-    d.keep_per_kind = CHECKED_KEEP;
-    check::ReachNumbers numbers;
+    // read, so that a reach file on a pipe is read once; the check's reading
+    // of each line is reachtab's.
+    LineChecking check;
+    start_checking(check, path);
     ReachSource source;
     if (int err = open_reach_source(source, path, check::CHECK_KEEP)) return failed(err);
+    source.convert = false;
     ReachLine r;
     Taken result;
     LineRead got;
     while (!result.refused && (got = next_reach(source, r)) == LineRead::LINE) {
-        check_reach_line(out.checked, d, numbers, r, source.lines.scan);
+        ReachRecord reach;
+        const check::LineKind kind = check_reach_line(check, r, source.lines.scan, reach);
         if (r.blank) continue;
+        const bool bad = kind == check::LineKind::BAD;
+        place_in_run(source, r, bad ? rt::UNEXPECTED_CHARACTER : 0, reach);
         if (r.stops_here) {
-            if (r.status != 0)
+            if (bad)
                 result = refused(REACH_LINE, path, r.line.number, 1,
                                  r.first_reach ? "reachtab stops at this line, which does not read as a reach: it "
                                                  "writes no tables (reachtab-check tells why)"
@@ -144,12 +146,14 @@ Taken compute_blocks(const std::string& path, NewBlocks& out) {
                 result = refused(NO_TABLES, path, r.line.number, 1,
                                  format("reachtab writes no tables for this reach file: its first reach number is "
                                         "%d, not a positive one",
-                                        r.reach.RCH));
+                                        reach.RCH));
             continue;
         }
-        result = add_block(out, compute_table(r.reach), r.line.number);
+        const ReachTable table = compute_table(reach);
+        check_reach_table(check, table, r.line.number);
+        result = add_block(out, table, r.line.number);
     }
-    finish_check(out.checked, d);
+    out.checked = finish_check(check);
     const long lines = source.lines.lines;
     close_line_source(source.lines);
     if (!result.refused && got == LineRead::ERROR) return failed(source.lines.error);

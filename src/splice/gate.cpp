@@ -32,26 +32,42 @@ void mark(Checked& c, const check::Diagnostics& d, long before, std::int32_t num
     if (unsound_count(d) > before) c.unsound_blocks.push_back(number);
 }
 
-}  // namespace
-
-void check_reach_line(Checked& c, check::Diagnostics& d, check::ReachNumbers& numbers, const ReachLine& r,
-                      const rt::LineScan& scan) {
-    if (!r.read_by_program) return;
-    const check::LineContext at{
-        .file = c.file, .line = r.line.number, .first_reach = r.first_reach, .read_by_program = true, .scan = &scan};
-    const long before = unsound_count(d);
-    ReachRecord reach;
-    const check::LineKind kind = check::check_line(at, r.line.text, numbers, d, reach);
-    if (kind != check::LineKind::REACH || !r.tabulated()) return;
-    const check::Place p{.file = c.file, .where = {.line = r.line.number, .has_reach = true, .RCH = reach.RCH}};
-    check::check_table(compute_table(reach), p, d);
-    mark(c, d, before, reach.RCH);
-}
-
+// What the check found, into `c`.
 void finish_check(Checked& c, check::Diagnostics& d) {
     c.findings = std::move(d.kept);
     std::copy(std::begin(d.count), std::end(d.count), std::begin(c.count));
     c.unsound = unsound_count(d);
+}
+
+}  // namespace
+
+void start_checking(LineChecking& k, const std::string& file) {
+    k.c = {};
+    k.c.file = file;
+    k.d = {};
+    k.d.quiet = true;
+    k.d.keep_per_kind = CHECKED_KEEP;
+}
+
+check::LineKind check_reach_line(LineChecking& k, const ReachLine& r, const rt::LineScan& scan, ReachRecord& reach) {
+    const check::LineContext at{.file = k.c.file,
+                                .line = r.line.number,
+                                .first_reach = r.first_reach,
+                                .read_by_program = r.read_by_program,
+                                .scan = &scan};
+    k.unsound_before = unsound_count(k.d);
+    return check::check_line(at, r.line.text, k.numbers, k.d, reach);
+}
+
+void check_reach_table(LineChecking& k, const ReachTable& table, long line) {
+    const check::Place p{.file = k.c.file, .where = {.line = line, .has_reach = true, .RCH = table.RCH}};
+    check::check_table(table, p, k.d);
+    mark(k.c, k.d, k.unsound_before, table.RCH);
+}
+
+Checked finish_check(LineChecking& k) {
+    finish_check(k.c, k.d);
+    return std::move(k.c);
 }
 
 Checked check_blocks(const NewBlocks& blocks) {

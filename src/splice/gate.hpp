@@ -18,13 +18,24 @@
 
 namespace reachtab::splice {
 
-// The check of one line of a reach file as it is read for its blocks, as
-// reachtab-check checks it, with the table of a reach reachtab tabulates;
-// lines from where reachtab stops on are not looked at.
-void check_reach_line(Checked& c, check::Diagnostics& d, check::ReachNumbers& numbers, const ReachLine& r,
-                      const rt::LineScan& scan);
-// After the last line: what the check found, into `c`.
-void finish_check(Checked& c, check::Diagnostics& d);
+// The check of a reach file's lines as they are read for their blocks, as
+// reachtab-check checks them: each line read once, converted once, and the
+// table of each reach computed once for its block and its check.
+struct LineChecking {
+    Checked c;
+    check::Diagnostics d;
+    check::ReachNumbers numbers;
+    long unsound_before = 0;  // unsound findings before the line being checked
+};
+void start_checking(LineChecking& k, const std::string& file);
+// The findings of one line reachtab reads; its kind, with `reach` the
+// reachtab reader's reading of it.
+check::LineKind check_reach_line(LineChecking& k, const ReachLine& r, const rt::LineScan& scan, ReachRecord& reach);
+// The findings of the table of the line just checked, a reach reachtab
+// tabulates; its block is noted when the line or the table keeps it out.
+void check_reach_table(LineChecking& k, const ReachTable& table, long line);
+// After the last line: what the check found.
+Checked finish_check(LineChecking& k);
 
 // Checks what `blocks` would put in: the reach file's lines up to where
 // reachtab stops and the table of each reach on them, when the blocks come
