@@ -122,7 +122,7 @@ EMSCRIPTEN_KEEPALIVE int web_lines(int argc, char** argv, const char* out_path, 
     Options o;
     if (const cli::CommandLine c = parse_options(argc, argv, o); c.ask != cli::Ask::RUN)
         return cli::show(cli::shown(tool(), c));
-    return o.to_csv ? lines_to_table(o) : table_to_lines(o);
+    return run_lines(o);
 }
 
 // reachtab-splice MODEL --reaches REACHES -o OUT, with --force when `force`

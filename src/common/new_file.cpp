@@ -147,7 +147,6 @@ int open_for_update(const std::string& path, FileHandle& fd, bool exclusive) {
 
 int NewFile::refuse(int err, std::string why) {
     refusal_ = std::move(why);
-    failed_ = name_;
     return err;
 }
 

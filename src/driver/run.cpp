@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "common/formats.hpp"
 #include "driver/dialog.hpp"
 #include "driver/echo.hpp"
 #include "hydraulics/hydraulics.hpp"
@@ -63,7 +62,7 @@ void run() {
             case RunStep::FAIL:
                 // The report names the reach file's transfer, the last one
                 // the run took before the blocks above were written.
-                rt::begin_transfer(input, true, rt::Access::SEQUENTIAL, formats::REACH_LINE);
+                begin_reach_transfer(input);
                 rt::fatal("fmt", status);
             case RunStep::END: return;
             case RunStep::TABULATE: break;

@@ -15,6 +15,9 @@ enum Exit { WRITTEN = 0, WRITTEN_WITH_WARNINGS = 1, NOTHING_WRITTEN = 2 };
 // Every message of the run goes to `sink`, the summary last.
 int table_to_lines(const Options& o, const Sink& sink = error_stream());
 int lines_to_table(const Options& o, const Sink& sink = error_stream());
+// The one or the other as the options ask, once the input is known to be
+// in its place (else a one-line message naming what it is).
+int run_lines(const Options& o, const Sink& sink = error_stream());
 
 // Opens `path` for reading; refuses a directory. A handle that holds no
 // file after a message.

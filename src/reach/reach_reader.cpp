@@ -16,9 +16,11 @@ constexpr rt::Format REACH_LINE = rt::compile_reading_format(formats::REACH_LINE
 static_assert(REACH_LINE.fields == REACH_FIELDS && REACH_LINE.max_chars == REACH_COLUMNS + 1,
               "the reach line's layout and its field names go together");
 
-constexpr std::size_t RCH_COLUMNS = 5;
-constexpr std::size_t REAL_COLUMNS = 8;
-static_assert(RCH_COLUMNS + (REACH_FIELDS - 1) * REAL_COLUMNS == REACH_COLUMNS, "the columns the fields take");
+constexpr std::size_t RCH_COLUMNS = field_width(0);
+constexpr std::size_t REAL_COLUMNS = field_width(1);
+static_assert(RCH_COLUMNS + (REACH_FIELDS - 1) * REAL_COLUMNS == REACH_COLUMNS,
+              "the plain path reads the reals as fields of one width, one after another");
+static_assert(REAL_COLUMNS == 8, "a real field is one 8-byte word");
 
 constexpr double POW10[REAL_COLUMNS] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
 
@@ -118,9 +120,8 @@ bool convert_plain_line(std::string_view line, ReachRecord& reach) {
     }
     if (!plain) return false;
     reach.RCH = rch.negative ? -static_cast<std::int32_t>(rch.digits) : static_cast<std::int32_t>(rch.digits);
-    float* const values[REACH_FIELDS - 1] = {&reach.LENGTH, &reach.ELUP, &reach.ELDN, &reach.W1, &reach.W2,
-                                             &reach.BKFH,   &reach.SFP,  &reach.NCH,  &reach.NFP};
-    for (std::size_t f = 0; f < REACH_FIELDS - 1; ++f) *values[f] = plain_value(reals[f]);
+    for (std::size_t f = 0; f < REACH_FIELDS - 1; ++f)
+        real_field_of(reach, static_cast<int>(f) + 1) = plain_value(reals[f]);
     return true;
 }
 }  // namespace
@@ -129,8 +130,10 @@ bool is_blank_line(std::string_view line) {
     return line.substr(0, REACH_COLUMNS).find_first_not_of(' ') == std::string_view::npos;
 }
 
+void begin_reach_transfer(int unit) { rt::begin_transfer(unit, true, rt::Access::SEQUENTIAL, REACH_LINE.text); }
+
 int read_reach(int unit, ReachRecord& reach) {
-    rt::begin_transfer(unit, true, rt::Access::SEQUENTIAL, REACH_LINE.text);
+    begin_reach_transfer(unit);
     // The reach's columns and no more: what lies beyond them is never read.
     char line[REACH_LINE.max_chars];
     int length = 0;

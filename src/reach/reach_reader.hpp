@@ -10,6 +10,10 @@
 
 namespace reachtab {
 
+// Makes the next transfer on `unit` a read of a reach line (format 1000),
+// as read_reach does; a fatal report after it names that transfer.
+void begin_reach_transfer(int unit);
+
 // Reads the next line with content of the reach file open under `unit`
 // with format 1000; blank lines are skipped. Returns 0 with `reach` filled
 // in, rt::END_OF_FILE when no such line is left, or a positive error when a
