@@ -124,7 +124,7 @@ void panel(std::string& s, int index, const Curve& c, const ReachRecord& reach, 
         label.push_back(printed(table.rows[r], c.column) + " " + column.unit + " at " +
                         printed(table.rows[r], DEPTH_COLUMN) + " " + COLUMNS[DEPTH_COLUMN].unit);
     }
-    const Axis ya = panel_axis(table, c.column);
+    const Axis ya = value_axis(value);
     auto px = [&](double d) { return left + to_unit(depth_axis, d) * pw; };
     auto py = [&](double v) { return bottom - to_unit(ya, v) * ph; };
 

@@ -64,8 +64,7 @@ int check_reaches(Check& c, ReachSource& reaches) {
         ReachRecord reach;
         const LineKind kind = check_line(at, r.line.text, c.numbers, c.d, reach, c.options.limits);
         if (kind == LineKind::BLANK) continue;
-        // The check's own reading of the line is reachtab's, and tells more.
-        place_in_run(reaches, r, kind == LineKind::BAD ? rt::UNEXPECTED_CHARACTER : 0, reach);
+        place_checked_line(reaches, r, kind, reach);
         if (r.stops_here) {
             c.sum.stop_line = number;
             c.d.unread_from = number + 1;

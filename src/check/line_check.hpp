@@ -11,6 +11,7 @@
 #include "check/diagnostics.hpp"
 #include "check/limits.hpp"
 #include "common/types.hpp"
+#include "reach/reach_source.hpp"
 #include "runtime/units.hpp"
 
 namespace reachtab::check {
@@ -49,5 +50,13 @@ bool one_run_of_eight(const char* columns);
 // holds the line's values. Values outside `limits` are warnings.
 LineKind check_line(const LineContext& at, std::string_view text, ReachNumbers& numbers, Diagnostics& d,
                     ReachRecord& reach, const Limits& limits = DEFAULT_LIMITS);
+
+// Places a line the check has read (of `kind`, `reach` its reading) in
+// reachtab's run, for a reach source that leaves the converting to the
+// check: the check's reading of a line is reachtab's, and a line it finds
+// bad is one reachtab's reader cannot convert.
+inline void place_checked_line(ReachSource& s, ReachLine& r, LineKind kind, const ReachRecord& reach) {
+    place_in_run(s, r, kind == LineKind::BAD ? rt::UNEXPECTED_CHARACTER : 0, reach);
+}
 
 }  // namespace reachtab::check

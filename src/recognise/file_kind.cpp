@@ -81,7 +81,7 @@ FileKind kind_of_file(const std::string& path) {
     // what it wrote.
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return FileKind::UNKNOWN;
-    if (!S_ISREG(st.st_mode)) return kind_of_text({});
+    if (!S_ISREG(st.st_mode)) return FileKind::UNKNOWN;
     const FileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd) return FileKind::UNKNOWN;
     std::string head;

@@ -132,10 +132,9 @@ Taken compute_blocks(const std::string& path, NewBlocks& out) {
         ReachRecord reach;
         const check::LineKind kind = check_reach_line(check, r, source.lines.scan, reach);
         if (r.blank) continue;
-        const bool bad = kind == check::LineKind::BAD;
-        place_in_run(source, r, bad ? rt::UNEXPECTED_CHARACTER : 0, reach);
+        check::place_checked_line(source, r, kind, reach);
         if (r.stops_here) {
-            if (bad)
+            if (kind == check::LineKind::BAD)
                 result = refused(REACH_LINE, path, r.line.number, 1,
                                  r.first_reach ? "reachtab stops at this line, which does not read as a reach: it "
                                                  "writes no tables (reachtab-check tells why)"
