@@ -40,7 +40,13 @@ namespace check = reachtab::check;
 
 // A file name or message of the library, decoded as Python decodes file
 // names, so that a name shows as the caller gave it.
-py::object text(const std::string& s) { return py::module_::import("os").attr("fsdecode")(py::bytes(s)); }
+// As os.fsdecode decodes it, without running Python code: an interrupt
+// pending once a file has its new name must not be raised from in here.
+py::object text(const std::string& s) {
+    PyObject* o = PyUnicode_DecodeFSDefaultAndSize(s.data(), static_cast<Py_ssize_t>(s.size()));
+    if (o == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(o);
+}
 
 py::list numbers(const std::vector<std::int32_t>& v) {
     py::list l;
@@ -453,8 +459,8 @@ void bind_companions(py::module_& m) {
         [](const py::object& model_input, const Rch& rch, const std::vector<Reals>& reals,
            const std::optional<Rows>& given, const py::object& out, const py::object& backup_suffix, bool dry_run,
            bool replace_only, bool force, bool diff, const py::object& done) {
-            py::dict d = splice_reaches(model_input, rch, reals, given, out, backup_suffix, dry_run, replace_only,
-                                        force, diff);
+            py::dict d =
+                splice_reaches(model_input, rch, reals, given, out, backup_suffix, dry_run, replace_only, force, diff);
             if (!done.is_none()) done.attr("append")(d);
             return d;
         },
@@ -467,8 +473,8 @@ void bind_companions(py::module_& m) {
         [](const py::object& model_input, const py::object& reach_file, const py::object& out,
            const py::object& backup_suffix, bool dry_run, bool replace_only, bool force, bool diff,
            const py::object& done) {
-            py::dict d = splice_reach_file(model_input, reach_file, out, backup_suffix, dry_run, replace_only, force,
-                                           diff);
+            py::dict d =
+                splice_reach_file(model_input, reach_file, out, backup_suffix, dry_run, replace_only, force, diff);
             if (!done.is_none()) done.attr("append")(d);
             return d;
         },
