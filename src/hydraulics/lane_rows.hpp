@@ -9,8 +9,9 @@
 // (nan, -nan). A NaN anywhere in a reach's rows reaches one of its values,
 // as every value the rows derive enters one of them through operations that
 // keep a NaN; so a lane with a NaN value is computed again by compute_table.
-// The powers and the angles' atan, cos and sin are the scalar calls, lane by
-// lane.
+// The radii's powers are taken in lanes too, by the steps of the scalar
+// power (radius_power); the slope's root and the angles' atan, cos and sin
+// are the scalar calls, lane by lane.
 //
 // Compiled once for each instruction set, by the file that includes it
 // after defining LANES; everything here is local to that file.
@@ -22,6 +23,7 @@
 #include "common/types.hpp"
 #include "hydraulics/hydraulics.hpp"
 #include "hydraulics/power.hpp"
+#include "hydraulics/power_tables.hpp"
 #include "hydraulics/precision.hpp"
 #include "hydraulics/rows.hpp"
 
@@ -37,9 +39,29 @@ typedef double Lanes __attribute__((vector_size(LANES * sizeof(double))));
 typedef float SingleLanes __attribute__((vector_size(LANES * sizeof(float))));
 // What comparing lanes gives: all ones in a lane where it holds, else zeros.
 typedef decltype(Lanes{} != Lanes{}) LaneMask;
+typedef std::uint64_t WideBits __attribute__((vector_size(LANES * sizeof(std::uint64_t))));
+typedef std::uint32_t SingleBits __attribute__((vector_size(LANES * sizeof(std::uint32_t))));
+
+// Each lane rounded to float, as static_cast<float> rounds a double, and a
+// float widened. The instruction sets' own conversions where the including
+// file names them: the compiler takes four lanes' conversions as two of two.
+inline SingleLanes to_single(Lanes x) {
+#if defined(LANES_CONVERT_AVX)
+    return _mm256_cvtpd_ps(x);
+#else
+    return __builtin_convertvector(x, SingleLanes);
+#endif
+}
+inline Lanes to_wide(SingleLanes x) {
+#if defined(LANES_CONVERT_AVX)
+    return _mm256_cvtps_pd(x);
+#else
+    return __builtin_convertvector(x, Lanes);
+#endif
+}
 
 // A formula's result assigned to a named value: rounded to float, held wide.
-inline Lanes single(Lanes x) { return __builtin_convertvector(__builtin_convertvector(x, SingleLanes), Lanes); }
+inline Lanes single(Lanes x) { return to_wide(to_single(x)); }
 
 // A float value of every lane, widened.
 inline Lanes all(double x) { return Lanes{} + x; }
@@ -54,6 +76,43 @@ inline Lanes lane_acres(Lanes x, Lanes LENGTH) { return x * LENGTH * FEET_PER_MI
 
 inline Lanes lane_flow_through(Lanes VOLUME, Lanes DISCH) {
     return single(VOLUME * SQUARE_FEET_PER_ACRE / (DISCH * SECONDS_PER_MINUTE));
+}
+
+// power(x, RADIUS_EXPONENT) of each lane's float x (held wide): the steps
+// of table_power in power.cpp, operation for operation, in every lane at
+// once. A lane the tables do not take, or whose double lies near a float
+// rounding midpoint, is the scalar power's, which hands it to the library.
+// power_lanes_exhaustive (tests/hydraulics) holds it to power() on every
+// float.
+inline Lanes radius_power(Lanes x) {
+    using namespace power_tables;
+    const Tables& t = RADIUS;
+    const SingleLanes xs = to_single(x);
+    const SingleBits bits = reinterpret_cast<SingleBits>(xs);
+    const WideBits wide_bits = __builtin_convertvector(bits, WideBits);
+    // 1. x = 2^e × m: m under the exponent of 1, and the entries of m's
+    //    leading bits and of e, lane by lane (a lane the tables do not take
+    //    reads some entry, and its result is replaced below).
+    const Lanes m = reinterpret_cast<Lanes>(((wide_bits & FLOAT_MANTISSA_MASK) << DOUBLE_EXTRA_BITS) | DOUBLE_ONE);
+    Lanes INVC, C_Y, TWO_TO_YE;
+    for (int i = 0; i < LANES; ++i) {
+        const Entry& entry = t.C[(bits[i] >> (FLOAT_MANTISSA_BITS - SIGNIFICAND_BITS)) & (ENTRIES - 1)];
+        INVC[i] = entry.INVC;
+        C_Y[i] = entry.C_Y;
+        TWO_TO_YE[i] = t.TWO_TO_YE[(bits[i] >> FLOAT_MANTISSA_BITS) & FLOAT_EXPONENT_ALL_ONES];
+    }
+    // 2. to 4. as table_power takes them.
+    const Lanes r = m * INVC - 1;
+    const Lanes r2 = r * r;
+    const Lanes series = r * ((t.B1 + r * t.B2) + r2 * ((t.B3 + r * t.B4) + r2 * t.B5));
+    const Lanes scale = TWO_TO_YE * C_Y;
+    const Lanes result = scale + scale * series;
+    // 5. The float, or the scalar power's where the tables cannot settle it.
+    Lanes out = single(result);
+    const WideBits result_bits = reinterpret_cast<WideBits>(result);
+    for (int i = 0; i < LANES; ++i)
+        if (!in_tables(bits[i]) || near_midpoint(result_bits[i])) out[i] = power(xs[i], RADIUS_EXPONENT);
+    return out;
 }
 
 struct RowLanes {
@@ -137,8 +196,7 @@ void compute_lanes(const ReachRecord* reach, ReachTable* table) {
 
     // 3. The powers of the radii.
     Lanes powered[RADII];
-    for (int j = 0; j < RADII; ++j)
-        for (int i = 0; i < LANES; ++i) powered[j][i] = power(static_cast<float>(radius[j][i]), RADIUS_EXPONENT);
+    for (int j = 0; j < RADII; ++j) powered[j] = radius_power(radius[j]);
 
     // 4. The discharges and flow-through times.
     for (int row = 0; row < IN_BANK_ROWS; ++row) {
@@ -167,12 +225,15 @@ void compute_lanes(const ReachRecord* reach, ReachTable* table) {
             continue;
         }
         t.RCH = reach[i].RCH;
-        for (int row = 0; row < COMPUTED_ROWS; ++row) {
-            const RowLanes& r = rows[row];
-            t.rows[row] = {static_cast<float>(r.DEPTH[i]), static_cast<float>(r.AREA[i]),
-                           static_cast<float>(r.VOLUME[i]), static_cast<float>(r.DISCH[i]),
-                           static_cast<float>(r.FLO_THRU[i])};
-        }
+    }
+    // Every value is a float already: the lanes of a row's five at once,
+    // then each reach's share of them.
+    for (int row = 0; row < COMPUTED_ROWS; ++row) {
+        const RowLanes& r = rows[row];
+        const SingleLanes D = to_single(r.DEPTH), A = to_single(r.AREA), V = to_single(r.VOLUME),
+                          Q = to_single(r.DISCH), T = to_single(r.FLO_THRU);
+        for (int i = 0; i < LANES; ++i)
+            if (!nan[i]) table[i].rows[row] = {D[i], A[i], V[i], Q[i], T[i]};
     }
 }
 
@@ -187,6 +248,18 @@ void compute_batches(const ReachRecord* reach, int n, ReachTable* table) {
     for (int i = 0; i < LANES; ++i) rest[i] = reach[done + (done + i < n ? i : 0)];
     compute_lanes(rest, rest_tables);
     for (int i = 0; done + i < n; ++i) table[done + i] = rest_tables[i];
+}
+
+// power(x[i], RADIUS_EXPONENT) for i below n, in lanes (radius_power).
+void radius_powers(const float* x, int n, float* out) {
+    int done = 0;
+    for (; done + LANES <= n; done += LANES) {
+        Lanes v;
+        for (int i = 0; i < LANES; ++i) v[i] = x[done + i];
+        const Lanes p = radius_power(v);
+        for (int i = 0; i < LANES; ++i) out[done + i] = static_cast<float>(p[i]);
+    }
+    for (; done < n; ++done) out[done] = power(x[done], RADIUS_EXPONENT);
 }
 
 }  // namespace

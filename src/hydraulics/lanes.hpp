@@ -14,6 +14,12 @@ void compute_tables_sse2(const ReachRecord* reach, int n, ReachTable* table);
 // The same, 4 reaches at a time in AVX2's; only where avx2_available().
 void compute_tables_avx2(const ReachRecord* reach, int n, ReachTable* table);
 
+// power(x[i], RADIUS_EXPONENT) into out[i] for i below n, in each
+// instruction set's lanes as the batch rows take them; for the check that
+// holds the lanes' power to the scalar one on every float.
+void radius_powers_sse2(const float* x, int n, float* out);
+void radius_powers_avx2(const float* x, int n, float* out);
+
 // Whether the processor and the system running this program take AVX2.
 bool avx2_available();
 

@@ -10,11 +10,14 @@
 #include "hydraulics/hydraulics.hpp"
 #include "hydraulics/lanes.hpp"
 #include "hydraulics/power.hpp"
+#include "hydraulics/power_tables.hpp"
 #include "hydraulics/precision.hpp"
 #include "hydraulics/rows.hpp"
 
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#include <immintrin.h>
 #define REACHTAB_AVX2 1
+#define LANES_CONVERT_AVX 1
 #pragma GCC push_options
 #pragma GCC target("avx2")
 #endif
@@ -25,6 +28,8 @@
 namespace reachtab::hydraulics {
 
 void compute_tables_avx2(const ReachRecord* reach, int n, ReachTable* table) { compute_batches(reach, n, table); }
+
+void radius_powers_avx2(const float* x, int n, float* out) { radius_powers(x, n, out); }
 
 }  // namespace reachtab::hydraulics
 

@@ -7,4 +7,6 @@ namespace reachtab::hydraulics {
 
 void compute_tables_sse2(const ReachRecord* reach, int n, ReachTable* table) { compute_batches(reach, n, table); }
 
+void radius_powers_sse2(const float* x, int n, float* out) { radius_powers(x, n, out); }
+
 }  // namespace reachtab::hydraulics
