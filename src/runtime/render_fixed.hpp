@@ -172,12 +172,17 @@ inline bool try_int(char* out, std::int32_t v) {
     if constexpr (!fast_int(W)) {
         return false;
     } else {
-        // 1. Values from zero up to what fits W columns; negative ones (a
-        //    reach number below one, rare) and those that become stars are
-        //    left to the general renderer.
+        // 1. Values from zero up: negative ones (a reach number below one,
+        //    rare) are left to the general renderer; those too wide for W
+        //    columns are W stars (a reach file of more than 9,999 reaches
+        //    numbered in turn has them in every opening and closing line).
+        if (v < 0) return false;
         constexpr auto HIGHEST = pow10(W) - 1;
-        const auto x = static_cast<std::uint32_t>(v);  // negative ones wrap beyond HIGHEST
-        if (x > HIGHEST) return false;
+        const auto x = static_cast<std::uint32_t>(v);
+        if (x > HIGHEST) {
+            std::memset(out, '*', W);
+            return true;
+        }
         // 2. The digits of x < 10^8 in a word, leading zeros blanked, and the
         //    field its last W columns.
         std::uint64_t digits = digit_text(x / 10000, x % 10000);
