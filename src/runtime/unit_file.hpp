@@ -62,6 +62,12 @@ struct UnitFile {
     std::atomic<std::uint64_t> flushed{0};
     std::atomic<std::size_t> committed{0};
     std::atomic<std::uint64_t> group_end{0};
+
+    // Where the blocks reserved for the writes to come end, and whether the
+    // file takes reservations at all (write_committed). The program's own:
+    // the handler never reads them.
+    std::uint64_t reserved = 0;
+    bool reserving = false;
 };
 
 // Relied on above: a handler may read an object that changes under it only

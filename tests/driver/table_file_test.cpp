@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,33 @@ TEST(TableFile, ManyReachesOverALongerFileLeaveExactlyTheirBlocks) {
     const std::string table = scratch.read("tables.txt");
     EXPECT_EQ(table.size(), blocks.size());
     EXPECT_TRUE(table == blocks) << "the table file differs from the " << REACHES << " blocks";
+}
+
+// The blocks a table file's writes reserve ahead of them are given back at
+// its end: a new file of a few megabytes, and an older one twice as long,
+// take no more room on disk than their length, give or take the file
+// system's own bookkeeping.
+TEST(TableFile, FileTakesNoMoreRoomThanItsLength) {
+    constexpr int REACHES = 3000;  // several writes of the unit's buffer
+    std::string reaches, blocks;
+    for (int k = 1; k <= REACHES; ++k) {
+        reaches += worked_line(k);
+        blocks += worked_block(k);
+    }
+    for (const bool older : {false, true}) {
+        Scratch scratch;
+        scratch.write("reach.txt", reaches);
+        if (older) scratch.write("tables.txt", std::string(2 * blocks.size(), 'x'));
+
+        Result r = run_program(scratch, {.stdin_bytes = "reach.txt\ntables.txt\n", .timeout = milliseconds{60000}});
+
+        ASSERT_TRUE(r.ended_normally(0)) << describe(r);
+        struct stat st {};
+        ASSERT_EQ(::stat(scratch.path("tables.txt").c_str(), &st), 0);
+        EXPECT_EQ(static_cast<std::size_t>(st.st_size), blocks.size());
+        EXPECT_LE(static_cast<std::uint64_t>(st.st_blocks) * 512, blocks.size() + 64 * 1024)
+            << (older ? "over an older file" : "a new file") << ": blocks beyond the end stay taken";
+    }
 }
 
 // A device is written like a file but has no length to cut at the end.

@@ -4,6 +4,7 @@
 // block is a place the test reaches, the very first included. The parent
 // then reads the file.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -62,6 +64,7 @@ struct Outcome {
     std::string error_stream;
     bool exists = false;
     std::string file;
+    std::uint64_t allocated = 0;  // bytes of the file's blocks on disk
 };
 
 // In the child: only the runtime and the writes, then the signal.
@@ -105,6 +108,8 @@ Outcome run(const Case& c) {
     o.exited = WIFEXITED(status);
     o.status = o.exited ? WEXITSTATUS(status) : -1;
     o.exists = ::access(file.path().c_str(), F_OK) == 0;
+    struct stat st {};
+    if (::stat(file.path().c_str(), &st) == 0) o.allocated = static_cast<std::uint64_t>(st.st_blocks) * 512;
     o.file = file.read();
     return o;
 }
@@ -128,6 +133,8 @@ void check(const Case& c) {
     const std::string expected = expected_file(c);
     EXPECT_EQ(o.file.size(), expected.size()) << c.what;
     EXPECT_TRUE(o.file == expected) << c.what << ": the file is not what should be left";
+    // Blocks the writes reserved ahead are given back when the file is cut.
+    EXPECT_LE(o.allocated, expected.size() + 64 * 1024) << c.what << ": blocks beyond the end stay taken";
 }
 
 TEST(WholeBlocks, SignalInsideTheFirstBlockLeavesNoLineOfIt) {
