@@ -428,3 +428,14 @@ PY
     rm -f "$tables" "$reaches"
 fi
 if [ -f "${WEB_BUILD:-$root/build-web}/web/index.html" ]; then echo; "$root/bench/web_throughput.sh" "$build" "${WEB_BUILD:-$root/build-web}"; fi
+
+# ---------------------------------------------------------------------------
+# Against the same program with every transfer through libf2c, when the
+# build has it (-DREACHTAB_F2C_BENCH=ON): the two alternately on
+# COMPARE_SIZE reaches (default 100,000; 0 skips it), the fastest of RUNS
+# each, and their ratio against its target.
+compare_size=${COMPARE_SIZE:-100000}
+if [ "$compare_size" != 0 ] && [ -x "$build/bench/reachtab_f2c" ]; then
+    echo
+    RUNS=$runs SCRATCH=$scratch/compare_f2c "$root/bench/compare_f2c.sh" "$build" "$compare_size"
+fi
