@@ -61,12 +61,10 @@ inline __m128i bytes(char c) { return _mm_set1_epi8(c); }
 // where a value starts (which changes from field to field and would be
 // mispredicted).
 struct PlainPair {
-    // 0xff in each column that is a blank, a minus, a digit or a point where
-    // one may stand, whatever the columns around it.
-    __m128i known;
-    // 0xff in each column out of place: a blank behind anything but a blank,
-    // a minus behind anything but a blank, a second point.
-    __m128i misplaced;
+    // 0xff in each column that is a blank, a minus, a digit or a point (in
+    // a real), and in its place: no blank or minus behind anything but a
+    // blank, no second point.
+    __m128i plain;
     // The field's digits read as one integer, the point's column left out:
     // in each 32-bit lane, two columns' worth (4 digits) of it.
     __m128i quads;
@@ -84,18 +82,20 @@ inline PlainPair plain_pair(__m128i v, __m128i points_allowed) {
     // high bit set too, since the comparison is unsigned.
     const __m128i value = _mm_sub_epi8(v, bytes('0'));
     const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(value, bytes(9)), value);
-    // x | -x keeps every bit from x's lowest on: the columns from the first
-    // point to the field's end, and those behind it.
+    // x | -x sets every bit from x's lowest set bit up, in each half: the
+    // columns from the first point to the field's end; those behind it.
     const __m128i from_point = _mm_or_si128(point, _mm_sub_epi64(_mm_setzero_si128(), point));
     const __m128i behind_point = _mm_slli_epi64(from_point, 8);
     // A field's first column stands behind a blank, so a minus may open it.
     const __m128i first_columns = _mm_set_epi64x(0xff, 0xff);
     const __m128i behind_blank = _mm_or_si128(_mm_slli_epi64(blank, 8), first_columns);
     const __m128i blank_or_minus = _mm_or_si128(blank, minus);
+    const __m128i known = _mm_or_si128(_mm_or_si128(blank_or_minus, point), digit);
+    const __m128i misplaced =
+        _mm_or_si128(_mm_andnot_si128(behind_blank, blank_or_minus), _mm_and_si128(point, behind_point));
     PlainPair pair;
-    pair.known = _mm_or_si128(_mm_or_si128(blank_or_minus, point), digit);
-    pair.misplaced = _mm_or_si128(_mm_andnot_si128(behind_blank, blank_or_minus), _mm_and_si128(point, behind_point));
-    // The digits behind the point move one column forward, over it: the
+    pair.plain = _mm_andnot_si128(misplaced, known);
+    // The digits behind the point move one column to the left, over it: the
     // columns then hold the digits without the point, and a 0 in the last
     // column where there was a point, which the one more power of ten in
     // the divisor takes back exactly (the quotient is the same number).
@@ -111,9 +111,22 @@ inline PlainPair plain_pair(__m128i v, __m128i points_allowed) {
     return pair;
 }
 
-// The eight-digit integers of two pairs' four fields, in their order.
-inline __m128i eights(__m128i quads_a, __m128i quads_b) {
-    return _mm_madd_epi16(_mm_packs_epi32(quads_a, quads_b), _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+// The integers of two pairs' four fields, in their order, each negative
+// behind a minus, and their marks, one to a 32-bit lane.
+struct FourFields {
+    __m128i integers;
+    __m128i marks;
+};
+
+inline FourFields four_fields(const PlainPair& a, const PlainPair& b) {
+    const __m128i eights =
+        _mm_madd_epi16(_mm_packs_epi32(a.quads, b.quads), _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+    const __m128i marks =
+        _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a.marks), _mm_castsi128_ps(b.marks), _MM_SHUFFLE(2, 0, 2, 0)));
+    // -x is ~x + 1, taken in the fields with a minus (16 in their marks;
+    // the columns from the point on are at most 8).
+    const __m128i negative = _mm_cmpgt_epi32(marks, _mm_set1_epi32(15));
+    return {_mm_sub_epi32(_mm_xor_si128(eights, negative), negative), marks};
 }
 
 // The whole line in one pass over its fixed columns when every field is
@@ -130,26 +143,36 @@ bool convert_plain_line(std::string_view line, ReachRecord& reach) {
     const __m128i all = _mm_set1_epi8(-1);
     PlainPair pairs[PAIRS];
     pairs[0] = plain_pair(_mm_or_si128(_mm_slli_si128(columns_at(p), RCH_PAD), pad), _mm_set_epi64x(-1, 0));
-    for (std::size_t k = 1; k < PAIRS; ++k) pairs[k] = plain_pair(columns_at(p + pair_start(k)), all);
-    __m128i known = all, misplaced = _mm_setzero_si128();
-    for (const PlainPair& pair : pairs) {
-        known = _mm_and_si128(known, pair.known);
-        misplaced = _mm_or_si128(misplaced, pair.misplaced);
+    __m128i plain = pairs[0].plain;
+    for (std::size_t k = 1; k < PAIRS; ++k) {
+        pairs[k] = plain_pair(columns_at(p + pair_start(k)), all);
+        plain = _mm_and_si128(plain, pairs[k].plain);
     }
-    if (_mm_movemask_epi8(_mm_andnot_si128(misplaced, known)) != 0xffff) return false;
-
-    alignas(16) std::int32_t digits[2 * PAIRS + 2];
-    alignas(16) std::uint64_t marks[2 * PAIRS];
-    static_assert(PAIRS == 5, "the pairs' integers go four fields to a register");
-    _mm_store_si128(reinterpret_cast<__m128i*>(digits), eights(pairs[0].quads, pairs[1].quads));
-    _mm_store_si128(reinterpret_cast<__m128i*>(digits + 4), eights(pairs[2].quads, pairs[3].quads));
-    _mm_store_si128(reinterpret_cast<__m128i*>(digits + 8), eights(pairs[4].quads, pairs[4].quads));
-    for (std::size_t k = 0; k < PAIRS; ++k) _mm_store_si128(reinterpret_cast<__m128i*>(marks + 2 * k), pairs[k].marks);
-    reach.RCH = marks[0] & 16 ? -digits[0] : digits[0];
-    for (int f = 1; f < REACH_FIELDS; ++f) {
-        const std::uint64_t m = marks[f];
-        real_field_of(reach, f) = plain_value(static_cast<std::uint32_t>(digits[f]), m & 15, m & 16);
+    // The fields' integers and marks in the fields' order, and one more
+    // field's worth behind them, so that the reals go two by two. They are
+    // laid out before the test of the line: held in registers across it,
+    // their parts would not fit.
+    static_assert(PAIRS == 5, "the pairs' fields go four to a register");
+    alignas(16) std::int32_t integers[2 * PAIRS + 2];
+    alignas(16) std::int32_t marks[2 * PAIRS + 2];
+    for (std::size_t k = 0; k < PAIRS; k += 2) {
+        const FourFields four = four_fields(pairs[k], pairs[k + 1 < PAIRS ? k + 1 : k]);
+        _mm_store_si128(reinterpret_cast<__m128i*>(integers + 2 * k), four.integers);
+        _mm_store_si128(reinterpret_cast<__m128i*>(marks + 2 * k), four.marks);
     }
+    if (_mm_movemask_epi8(plain) != 0xffff) return false;
+    reach.RCH = integers[0];
+    // Each real as plain_value makes it, two at a time: the integer with its
+    // sign is exact as a double and so is the power of ten, so the quotient
+    // is the double nearest the signed decimal, the negation of the one
+    // nearest its magnitude; an integer 0 is +0 with or without a minus.
+    alignas(16) float reals[2 * PAIRS];
+    for (std::size_t f = 1; f < REACH_FIELDS; f += 2) {
+        const __m128d whole = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(integers + f)));
+        const __m128d powers = _mm_setr_pd(POW10[marks[f] & 15], POW10[marks[f + 1] & 15]);
+        _mm_storel_pi(reinterpret_cast<__m64*>(reals + f - 1), _mm_cvtpd_ps(_mm_div_pd(whole, powers)));
+    }
+    for (int f = 1; f < REACH_FIELDS; ++f) real_field_of(reach, f) = reals[f - 1];
     return true;
 }
 
