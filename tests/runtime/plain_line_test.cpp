@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "reach/reach_reader.hpp"
 
@@ -40,24 +42,32 @@ std::string plain_line(std::mt19937_64& rng) {
 }
 
 // One to three changes: a character from those the fields know (or not),
-// the line cut short, or columns behind column 77.
+// now and then any byte at all, the line cut short, or columns behind
+// column 77.
 void mutate(std::mt19937_64& rng, std::string& line) {
     static const char CHARACTERS[] = " 0123456789.-+eEdD,x\t";
     std::uniform_int_distribution<int> pick(0, 99);
+    const auto character = [&] {
+        return pick(rng) < 20 ? static_cast<char>(rng() & 0xff) : CHARACTERS[pick(rng) % (sizeof CHARACTERS - 1)];
+    };
     for (int n = 1 + pick(rng) % 3; n > 0; --n) {
         const int kind = pick(rng);
         if (kind < 70 && !line.empty()) {
-            line[std::uniform_int_distribution<std::size_t>(0, line.size() - 1)(rng)] =
-                CHARACTERS[pick(rng) % (sizeof CHARACTERS - 1)];
+            line[std::uniform_int_distribution<std::size_t>(0, line.size() - 1)(rng)] = character();
         } else if (kind < 85) {
             line.resize(std::uniform_int_distribution<std::size_t>(0, line.size())(rng));
         } else {
-            line += CHARACTERS[pick(rng) % (sizeof CHARACTERS - 1)];
+            line += character();
         }
     }
 }
 
-::testing::AssertionResult same_reading(const std::string& line) {
+::testing::AssertionResult same_reading(const std::string& text) {
+    // The line alone in a buffer of its length, so that a sanitizer build
+    // sees any read past its end.
+    const std::unique_ptr<char[]> held(new char[text.size()]);
+    std::memcpy(held.get(), text.data(), text.size());
+    const std::string_view line(held.get(), text.size());
     ReachRecord fast{-123456, -7, -7, -7, -7, -7, -7, -7, -7, -7};
     ReachRecord general = fast;
     const int fast_status = convert_reach_line(line, fast);
@@ -82,16 +92,21 @@ TEST(PlainReachLine, ReadsAsTheGeneralConversionOnPlainAndMutatedLines) {
 
 // Every byte in every column of a few plain lines: the characters next to
 // the digits, the blank, the minus and the point in the character set, and
-// all the others, are sent on to the general conversion or read alike.
+// all the others (those with the high bit set among them), are sent on to
+// the general conversion or read alike; behind column 77 they change
+// nothing, and on a line one column short they are read as the general
+// conversion reads them.
 TEST(PlainReachLine, EveryByteInEveryColumn) {
     const char* const lines[] = {
         "    1   1.500   820.0   790.0    20.0    40.0    3.00   0.050   1.000   1.000",
         "99999-1234.56-.000001 1234567     -0.       .12345678       -   0.001   -1000",
+        "   -7      -.12345678       -     0.5     12.99999999-7654321       .    -1.0abc",
+        "    1   1.500   820.0   790.0    20.0    40.0    3.00   0.050   1.000   1.00",
     };
-    for (const char* base : lines) {
-        for (std::size_t column = 0; column < 77; ++column) {
+    for (const std::string_view base : lines) {
+        for (std::size_t column = 0; column < base.size(); ++column) {
             for (int byte = 0; byte < 256; ++byte) {
-                std::string line = base;
+                std::string line(base);
                 line[column] = static_cast<char>(byte);
                 ASSERT_TRUE(same_reading(line)) << "column " << column + 1 << ", byte " << byte;
             }
