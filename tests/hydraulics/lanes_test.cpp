@@ -125,6 +125,7 @@ TEST(Lanes, ChosenAsScalar) { expect_as_scalar(compute_tables, 3); }
 // random angles and tangents in the ranges the steps take apart.
 TEST(Lanes, AnglesAsLibrary) {
     using Angles = void (*)(const float*, int, float*, float*, float*);
+    constexpr const char* NAME[] = {"cos", "sin", "atan"};
     constexpr std::uint32_t EDGE[] = {
         0x00000000, 0x00000001, 0x007fffff, 0x00800000,  // zero, subnormals, FLT_MIN
         0x3c800000, 0x3c7fffff, 0x3c800001,              // 1/64, where the first step ends
@@ -158,10 +159,7 @@ TEST(Lanes, AnglesAsLibrary) {
             const float got[] = {cosine[i], sine[i], arc_tangent[i]};
             for (int f = 0; f < 3; ++f)
                 if (std::bit_cast<std::uint32_t>(got[f]) != std::bit_cast<std::uint32_t>(want[f]) && ++mismatches <= 10)
-                    ADD_FAILURE() << (f == 0   ? "cos"
-                                      : f == 1 ? "sin"
-                                               : "atan")
-                                  << " of 0x" << std::hex << std::bit_cast<std::uint32_t>(x[i]) << ": 0x"
+                    ADD_FAILURE() << NAME[f] << " of 0x" << std::hex << std::bit_cast<std::uint32_t>(x[i]) << ": 0x"
                                   << std::bit_cast<std::uint32_t>(got[f]) << ", library 0x"
                                   << std::bit_cast<std::uint32_t>(want[f]);
         }
