@@ -10,8 +10,10 @@
 // as every value the rows derive enters one of them through operations that
 // keep a NaN; so a lane with a NaN value is computed again by compute_table.
 // The radii's powers are taken in lanes too, by the steps of the scalar
-// power (radius_power); the slope's root and the angles' atan, cos and sin
-// are the scalar calls, lane by lane.
+// power (radius_power), and so are the cosine of the bank angle and the
+// floodplain's angle and its sine (lane_cos, lane_atan, lane_sin), each to
+// the library's float; the slope's root and the bank angle, an arc tangent
+// of a double, are the scalar calls, lane by lane.
 //
 // Compiled once for each instruction set, by the file that includes it
 // after defining LANES; everything here is local to that file.
@@ -21,6 +23,7 @@
 #include <cstdint>
 
 #include "common/types.hpp"
+#include "hydraulics/angle_tables.hpp"
 #include "hydraulics/hydraulics.hpp"
 #include "hydraulics/power.hpp"
 #include "hydraulics/power_tables.hpp"
@@ -115,6 +118,92 @@ inline Lanes radius_power(Lanes x) {
     return out;
 }
 
+// The float of each lane's result, or the library's where the fast steps do
+// not take the lane's float x (held wide) or the result lies near a float
+// rounding midpoint: the library call is the scalar rows' own.
+template <class InSteps, class Library>
+inline Lanes settled(Lanes result, Lanes x, InSteps in_steps, Library library) {
+    Lanes out = single(result);
+    const SingleBits bits = reinterpret_cast<SingleBits>(to_single(x));
+    const WideBits result_bits = reinterpret_cast<WideBits>(result);
+    for (int i = 0; i < LANES; ++i)
+        if (!in_steps(bits[i]) || power_tables::near_midpoint(result_bits[i]))
+            out[i] = static_cast<float>(library(x[i]));
+    return out;
+}
+
+// sin a and cos a of each lane's |a| <= pi/4 by their series (z = a^2), the
+// terms in pairs that do not wait for each other.
+inline Lanes sine_series(Lanes a, Lanes z) {
+    using namespace angle_tables;
+    const Lanes z2 = z * z, z4 = z2 * z2;
+    const Lanes p = ((S3 + z * S5) + z2 * (S7 + z * S9)) + z4 * ((S11 + z * S13) + z2 * (S15 + z * S17));
+    return a + a * z * p;
+}
+inline Lanes cosine_series(Lanes z) {
+    using namespace angle_tables;
+    const Lanes z2 = z * z, z4 = z2 * z2;
+    const Lanes q = ((C2 + z * C4) + z2 * (C6 + z * C8)) + z4 * ((C10 + z * C12) + z2 * (C14 + z * C16));
+    return 1 + z * q;
+}
+
+// The argument of the series for |x|: |x| itself up to pi/4, else pi/2 - |x|.
+inline Lanes series_argument(Lanes ax, LaneMask within_quarter) {
+    using namespace angle_tables;
+    return within_quarter ? ax : (PI_OVER_2_HIGH - ax) + PI_OVER_2_LOW;
+}
+
+// A lane's value, with the sign bit of the lane's x.
+inline Lanes with_sign_of(Lanes value, Lanes x) {
+    const WideBits sign = WideBits{} + (std::uint64_t{1} << 63);
+    return reinterpret_cast<Lanes>(reinterpret_cast<WideBits>(value) | (reinterpret_cast<WideBits>(x) & sign));
+}
+
+// static_cast<float>(std::cos(x)) of each lane's float x, held wide, and
+// the same of std::sin: the steps of angle_tables.hpp for |x| < 2, the
+// library for the rest. angles_exhaustive holds them to the library on
+// every float.
+inline Lanes lane_cos(Lanes x) {
+    const Lanes ax = magnitude(x);
+    const LaneMask within_quarter = ax <= angle_tables::PI_OVER_4;
+    const Lanes a = series_argument(ax, within_quarter), z = a * a;
+    const Lanes result = within_quarter ? cosine_series(z) : sine_series(a, z);
+    return settled(result, x, angle_tables::angle_in_steps, [](double v) { return std::cos(v); });
+}
+inline Lanes lane_sin(Lanes x) {
+    const Lanes ax = magnitude(x);
+    const LaneMask within_quarter = ax <= angle_tables::PI_OVER_4;
+    const Lanes a = series_argument(ax, within_quarter), z = a * a;
+    const Lanes result = with_sign_of(within_quarter ? sine_series(a, z) : cosine_series(z), x);
+    return settled(result, x, angle_tables::angle_in_steps, [](double v) { return std::sin(v); });
+}
+
+// static_cast<float>(std::atan(x)) of each lane's float x, held wide: the
+// steps of angle_tables.hpp for the normal floats, the library for zeros,
+// subnormals, infinities and NaNs.
+inline Lanes lane_atan(Lanes x) {
+    using namespace angle_tables;
+    const Lanes ax = magnitude(x);
+    const LaneMask beyond_one = ax > 1;
+    const Lanes v = beyond_one ? 1 / ax : ax;
+    // c = k / 32 nearest v, k in the low bits of `rounded`.
+    const Lanes rounded = v * STEPS + ROUNDER;
+    const Lanes c = (rounded - ROUNDER) / STEPS;
+    const Lanes t = (v - c) / (1 + v * c), z = t * t;
+    const Lanes p = t + t * z * ((A3 + z * A5) + (z * z) * (A7 + z * A9));
+    // The entries of k, lane by lane (a NaN lane reads entry 0, and its
+    // result is replaced by the library's).
+    const WideBits k = reinterpret_cast<WideBits>(rounded) & (2 * STEPS - 1);
+    Lanes ATAN_C, PI_OVER_2_LESS;
+    for (int i = 0; i < LANES; ++i) {
+        const Step& step = STEP[k[i] <= STEPS ? k[i] : 0];
+        ATAN_C[i] = step.ATAN_C;
+        PI_OVER_2_LESS[i] = step.PI_OVER_2_LESS;
+    }
+    const Lanes result = with_sign_of(beyond_one ? PI_OVER_2_LESS - p : ATAN_C + p, x);
+    return settled(result, x, tangent_in_steps, [](double v) { return std::atan(v); });
+}
+
 struct RowLanes {
     Lanes DEPTH, AREA, VOLUME, DISCH, FLO_THRU;
 };
@@ -138,14 +227,14 @@ void compute_lanes(const ReachRecord* reach, ReachTable* table) {
     // 1. The geometry, as derive_geometry takes it.
     const Lanes SLOPE = single(magnitude(ELUP - ELDN) / (LENGTH * FEET_PER_MILE));
     const Lanes bank_angle = (W2 - W1) / (BKFH + BKFH);
-    Lanes ROOT_SLOPE, COSTH, SINPHI;
+    Lanes ROOT_SLOPE, THETA;
     for (int i = 0; i < LANES; ++i) {
         ROOT_SLOPE[i] = root(static_cast<float>(SLOPE[i]));
-        const auto THETA = static_cast<float>(std::atan(bank_angle[i]));
-        COSTH[i] = static_cast<float>(std::cos(wide(THETA)));
-        const auto PHI = static_cast<float>(std::atan(SFP[i]));
-        SINPHI[i] = static_cast<float>(std::sin(wide(PHI)));
+        THETA[i] = static_cast<float>(std::atan(bank_angle[i]));
     }
+    const Lanes COSTH = lane_cos(THETA);
+    const Lanes PHI = lane_atan(SFP);
+    const Lanes SINPHI = lane_sin(PHI);
 
     RowLanes rows[COMPUTED_ROWS];
     Lanes DINC = single(BKFH / 12);
@@ -260,6 +349,28 @@ void radius_powers(const float* x, int n, float* out) {
         for (int i = 0; i < LANES; ++i) out[done + i] = static_cast<float>(p[i]);
     }
     for (; done < n; ++done) out[done] = power(x[done], RADIUS_EXPONENT);
+}
+
+// cos, sin and atan of x[i] for i below n, in lanes (lane_cos, lane_sin,
+// lane_atan; the cosine and sine of every float, not only of angles).
+void angles(const float* x, int n, float* cosine, float* sine, float* arc_tangent) {
+    int done = 0;
+    for (; done + LANES <= n; done += LANES) {
+        Lanes v;
+        for (int i = 0; i < LANES; ++i) v[i] = x[done + i];
+        const Lanes c = lane_cos(v), s = lane_sin(v), a = lane_atan(v);
+        for (int i = 0; i < LANES; ++i) {
+            cosine[done + i] = static_cast<float>(c[i]);
+            sine[done + i] = static_cast<float>(s[i]);
+            arc_tangent[done + i] = static_cast<float>(a[i]);
+        }
+    }
+    for (; done < n; ++done) {
+        const double v = x[done];
+        cosine[done] = static_cast<float>(std::cos(v));
+        sine[done] = static_cast<float>(std::sin(v));
+        arc_tangent[done] = static_cast<float>(std::atan(v));
+    }
 }
 
 }  // namespace

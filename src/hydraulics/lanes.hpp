@@ -20,6 +20,13 @@ void compute_tables_avx2(const ReachRecord* reach, int n, ReachTable* table);
 void radius_powers_sse2(const float* x, int n, float* out);
 void radius_powers_avx2(const float* x, int n, float* out);
 
+// static_cast<float>(std::cos(double(x[i]))), and the same of std::sin and
+// std::atan, into cosine[i], sine[i] and arc_tangent[i] for i below n, in
+// each instruction set's lanes as the batch rows take them; for the check
+// that holds the lanes' angles to the library on every float.
+void angles_sse2(const float* x, int n, float* cosine, float* sine, float* arc_tangent);
+void angles_avx2(const float* x, int n, float* cosine, float* sine, float* arc_tangent);
+
 // Whether the processor and the system running this program take AVX2.
 bool avx2_available();
 

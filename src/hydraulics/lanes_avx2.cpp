@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "common/types.hpp"
+#include "hydraulics/angle_tables.hpp"
 #include "hydraulics/hydraulics.hpp"
 #include "hydraulics/lanes.hpp"
 #include "hydraulics/power.hpp"
@@ -30,6 +31,10 @@ namespace reachtab::hydraulics {
 void compute_tables_avx2(const ReachRecord* reach, int n, ReachTable* table) { compute_batches(reach, n, table); }
 
 void radius_powers_avx2(const float* x, int n, float* out) { radius_powers(x, n, out); }
+
+void angles_avx2(const float* x, int n, float* cosine, float* sine, float* arc_tangent) {
+    angles(x, n, cosine, sine, arc_tangent);
+}
 
 }  // namespace reachtab::hydraulics
 

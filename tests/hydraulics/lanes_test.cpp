@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <ios>
@@ -117,6 +118,54 @@ TEST(Lanes, Avx2AsScalar) {
 }
 
 TEST(Lanes, ChosenAsScalar) { expect_as_scalar(compute_tables, 3); }
+
+// The lanes' cosine, sine and arc tangent of a float against the library's,
+// rounded to float (angles_exhaustive takes every float): the edges of
+// their steps and of the floats, with both signs, then random patterns and
+// random angles and tangents in the ranges the steps take apart.
+TEST(Lanes, AnglesAsLibrary) {
+    using Angles = void (*)(const float*, int, float*, float*, float*);
+    constexpr const char* NAME[] = {"cos", "sin", "atan"};
+    constexpr std::uint32_t EDGE[] = {
+        0x00000000, 0x00000001, 0x007fffff, 0x00800000,  // zero, subnormals, FLT_MIN
+        0x3c800000, 0x3c7fffff, 0x3c800001,              // 1/64, where the first step ends
+        0x3f490fda, 0x3f490fdb, 0x3f490fdc,              // about pi/4
+        0x3f7fffff, 0x3f800000, 0x3f800001,              // about 1
+        0x3fc90fda, 0x3fc90fdb, 0x3fc90fdc,              // about pi/2
+        0x3fffffff, 0x40000000, 0x7f7fffff,              // below 2, 2, FLT_MAX
+        0x7f800000, 0x7fc00000, 0x7fc12345, 0x7f800001,  // infinity, NaNs
+    };
+    std::vector<float> x;
+    for (std::uint32_t bits : EDGE)
+        for (std::uint32_t sign : {0u, 0x80000000u}) x.push_back(std::bit_cast<float>(bits | sign));
+    std::mt19937_64 random(5);
+    for (int i = 0; i < 1 << 20; ++i) {
+        x.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(random())));
+        x.push_back(std::uniform_real_distribution<float>(-2, 2)(random));
+        x.push_back(std::uniform_real_distribution<float>(-64, 64)(random));
+    }
+    x.push_back(1);  // the batch ends short of a whole vector
+    const int n = static_cast<int>(x.size());
+    std::vector<Angles> sets = {hydraulics::angles_sse2};
+    if (hydraulics::avx2_available()) sets.push_back(hydraulics::angles_avx2);
+    for (Angles angles : sets) {
+        std::vector<float> cosine(n), sine(n), arc_tangent(n);
+        angles(x.data(), n, cosine.data(), sine.data(), arc_tangent.data());
+        int mismatches = 0;
+        for (int i = 0; i < n; ++i) {
+            const double v = x[i];
+            const float want[] = {static_cast<float>(std::cos(v)), static_cast<float>(std::sin(v)),
+                                  static_cast<float>(std::atan(v))};
+            const float got[] = {cosine[i], sine[i], arc_tangent[i]};
+            for (int f = 0; f < 3; ++f)
+                if (std::bit_cast<std::uint32_t>(got[f]) != std::bit_cast<std::uint32_t>(want[f]) && ++mismatches <= 10)
+                    ADD_FAILURE() << NAME[f] << " of 0x" << std::hex << std::bit_cast<std::uint32_t>(x[i]) << ": 0x"
+                                  << std::bit_cast<std::uint32_t>(got[f]) << ", library 0x"
+                                  << std::bit_cast<std::uint32_t>(want[f]);
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
+}
 
 // Short batches: none, fewer than a vector's lanes, and one lane past it.
 TEST(Lanes, ShortBatches) {
