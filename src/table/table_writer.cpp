@@ -31,14 +31,15 @@ struct ToMemory {
     }
 };
 
-// Memory, the row records' fields left for the row lanes: a row record is
-// only its line end here, and the first one's place is kept.
+// Memory, the row records' fields left for the row lanes: a row record (a
+// record of the row's format text) is only its line end here, and the first
+// one's place is kept.
 struct ToMemoryRowsInLanes {
     char* at;
     char* first_row = nullptr;
     template <const rt::Format& F, class... V>
     void put(V... values) {
-        if constexpr (&F == &block::ROW) {
+        if constexpr (F.text == block::ROW.text) {
             if (first_row == nullptr) first_row = at;
             at[F.max_chars - 1] = '\n';
         } else {
