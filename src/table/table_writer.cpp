@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <utility>
 
+#include "hydraulics/lanes.hpp"
 #include "runtime/record_writer.hpp"
 #include "runtime/units.hpp"
 #include "table/columns.hpp"
+#include "table/row_lanes.hpp"
 
 namespace reachtab {
 
@@ -28,6 +30,39 @@ struct ToMemory {
         at += F.max_chars;
     }
 };
+
+// Memory, the row records' fields left for the row lanes: a row record (a
+// record of the row's format text) is only its line end here, and the first
+// one's place is kept.
+struct ToMemoryRowsInLanes {
+    char* at;
+    char* first_row = nullptr;
+    template <const rt::Format& F, class... V>
+    void put(V... values) {
+        if constexpr (F.text == block::ROW.text) {
+            if (first_row == nullptr) first_row = at;
+            at[F.max_chars - 1] = '\n';
+        } else {
+            rt::lay_out<F>(at, values...);
+        }
+        at += F.max_chars;
+    }
+};
+static_assert(rt::LAYOUT<block::ROW>.fields_fill_line, "a row record's fields take every column but the line end");
+
+// Whether a block's row fields go through the row lanes: where the
+// processor takes AVX2, unless the build names the lanes (REACHTAB_LANES:
+// only avx2 takes them).
+bool rows_in_lanes() {
+#if defined(REACHTAB_LANES_SCALAR) || defined(REACHTAB_LANES_SSE2)
+    return false;
+#elif defined(REACHTAB_LANES_AVX2)
+    return row_lanes::built();
+#else
+    static const bool avx2 = row_lanes::built() && hydraulics::avx2_available();
+    return avx2;
+#endif
+}
 
 // A row record: the row's columns in order.
 template <class Sink, std::size_t... C>
@@ -74,6 +109,14 @@ void write_reach_block(int unit, const ReachTable& table) {
 }
 
 std::size_t render_block(const ReachTable& table, char* out) {
+    if (!rows_in_lanes()) return render_block_one_by_one(table, out);
+    ToMemoryRowsInLanes s{out};
+    put_block(s, table);
+    row_lanes::lay_out_rows(table, s.first_row);
+    return static_cast<std::size_t>(s.at - out);
+}
+
+std::size_t render_block_one_by_one(const ReachTable& table, char* out) {
     ToMemory s{out};
     put_block(s, table);
     return static_cast<std::size_t>(s.at - out);
