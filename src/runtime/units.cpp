@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -53,13 +54,31 @@ int refuse_directory(int fd) {
     return S_ISDIR(st.st_mode) ? EISDIR : 0;
 }
 
+// A regular file takes a buffer-full best when it ends on a boundary of
+// this many characters: the page cache then fills whole large pages, where
+// a write ending anywhere leaves the page cache a part of one to take up
+// again, at a cost of about a tenth of the writes' time.
+constexpr std::uint64_t WRITE_BOUNDARY = std::uint64_t{1} << 16;
+static_assert(OUT_CAPACITY >= 4 * WRITE_BOUNDARY, "what stays behind a boundary leaves most of the buffer free");
+
+// Of the first n committed characters, those up to the last boundary of
+// the file they reach, or all n when they reach none; on a pipe, a device
+// or the console, all n.
+std::size_t up_to_boundary(const UnitFile& f, std::size_t n) {
+    if (!f.regular || f.console) return n;
+    const std::uint64_t flushed = f.flushed.load(std::memory_order_relaxed);
+    const std::uint64_t end = (flushed + n) / WRITE_BOUNDARY * WRITE_BOUNDARY;
+    return end > flushed ? static_cast<std::size_t>(end - flushed) : n;
+}
+
 // Writes out enough of the buffer to leave room for `need` characters and
 // returns what stays committed. Whole groups go first, so that an
 // unfinished one stays in the buffer; only a group that has outgrown the
 // buffer goes out in part. Once every buffer-full: kept out of line so that
 // begin_record stays a few instructions.
 [[gnu::noinline]] std::size_t make_room(UnitFile& f, std::size_t need) {
-    int err = write_committed(f, whole_committed(f));
+    // Fewer than the whole groups keeps flushed <= group_end (unit_file.hpp).
+    int err = write_committed(f, up_to_boundary(f, whole_committed(f)));
     std::size_t committed = f.committed.load(std::memory_order_relaxed);
     if (err == 0 && OUT_CAPACITY - committed < need) err = write_committed(f, committed);
     if (err != 0) fatal("write sfe", err);
