@@ -66,7 +66,7 @@ int check(std::uint32_t bits) {
     for (int i = 0; i < 2; ++i) {
         const int room = ROOMS[i];
         const FieldText fast = shortest_text(v, room);
-        const FieldText plain = detail::shortest_text_plain(v, room);
+        const FieldText plain = lines::detail::shortest_text_plain(v, room);
         const char* what = nullptr;
         float read = 0;
         const bool reads = fast.found && read_in_line(fast.view(), read);
