@@ -4,6 +4,7 @@
 
 namespace reachtab::hydraulics {
 
+template <class D>
 void compute_in_bank_rows(const ReachRecord& reach, const ReachGeometry& geometry, ReachTable& table) {
     // The reach's values held apart from the table, so that the compiler
     // knows the rows written cannot change them and takes what every row
@@ -14,18 +15,23 @@ void compute_in_bank_rows(const ReachRecord& reach, const ReachGeometry& geometr
         TableRow& out = table.rows[row];
         const float DEPTH = out.DEPTH;
         // The top width grows linearly from W1 at the bed to W2 at bank-full.
-        const float TW = single((wide(r.W2) - r.W1) / r.BKFH * DEPTH + r.W1);
-        const float XA = single((wide(TW) + r.W1) / 2 * DEPTH);
+        const float TW = single((wide<D>(r.W2) - r.W1) / r.BKFH * DEPTH + r.W1);
+        const float XA = single((wide<D>(TW) + r.W1) / 2 * DEPTH);
         // Bed plus two banks, each DEPTH / COSTH long.
-        const float bank = single(wide(DEPTH) / g.COSTH);
-        const float WP = single((wide(bank) + bank) + r.W1);
-        const float HR = single(wide(XA) / WP);
-        const float NRUF = single(wide(r.NCH) * CHFAC[row]);
-        out.AREA = single(acres(TW, r.LENGTH));
-        out.VOLUME = single(acres(XA, r.LENGTH));
-        out.DISCH = single(wide(XA) * MANNING * power(HR, RADIUS_EXPONENT) * g.ROOT_SLOPE / NRUF);
-        out.FLO_THRU = flow_through(out.VOLUME, out.DISCH);
+        const float bank = single(wide<D>(DEPTH) / g.COSTH);
+        const float WP = single((wide<D>(bank) + bank) + r.W1);
+        const float HR = single(wide<D>(XA) / WP);
+        const float NRUF = single(wide<D>(r.NCH) * CHFAC[row]);
+        out.AREA = single(acres<D>(TW, r.LENGTH));
+        out.VOLUME = single(acres<D>(XA, r.LENGTH));
+        out.DISCH =
+            single(wide<D>(XA) * MANNING * library_float<D>(HR, power(HR, RADIUS_EXPONENT)) * g.ROOT_SLOPE / NRUF);
+        out.FLO_THRU = flow_through<D>(out.VOLUME, out.DISCH);
     }
 }
+
+// The plain form, and the one with the NaN rule written out (precision.hpp).
+template void compute_in_bank_rows<double>(const ReachRecord&, const ReachGeometry&, ReachTable&);
+template void compute_in_bank_rows<Ruled>(const ReachRecord&, const ReachGeometry&, ReachTable&);
 
 }  // namespace reachtab::hydraulics

@@ -259,7 +259,7 @@ void compute_lanes(const ReachRecord* reach, ReachTable* table) {
         const Lanes bank = single(D / COSTH);
         const Lanes WP = single((bank + bank) + W1);
         radius[row] = single(XA[row] / WP);
-        NRUF[row] = single(NCH * wide(CHFAC[row]));
+        NRUF[row] = single(NCH * double{CHFAC[row]});
         out.AREA = single(lane_acres(TW, LENGTH));
         out.VOLUME = single(lane_acres(XA[row], LENGTH));
     }
@@ -280,7 +280,7 @@ void compute_lanes(const ReachRecord* reach, ReachTable* table) {
         out.VOLUME = single(lane_acres(AFP[k], LENGTH) + channel_volume);
         const Lanes PFP = single((HAB + HAB) / SINPHI);
         radius[IN_BANK_ROWS + 2 * k + 1] = single(AFP[k] / PFP);
-        NRUF[IN_BANK_ROWS + k] = single(NFP * wide(FPFAC[k]));
+        NRUF[IN_BANK_ROWS + k] = single(NFP * double{FPFAC[k]});
     }
 
     // 3. The powers of the radii.
@@ -293,7 +293,7 @@ void compute_lanes(const ReachRecord* reach, ReachTable* table) {
         out.DISCH = single(XA[row] * MANNING * powered[row] * ROOT_SLOPE / NRUF[row]);
         out.FLO_THRU = lane_flow_through(out.VOLUME, out.DISCH);
     }
-    const Lanes channel_roughness = NCH * wide(CHFAC[IN_BANK_ROWS - 1]);
+    const Lanes channel_roughness = NCH * double{CHFAC[IN_BANK_ROWS - 1]};
     for (int k = 0; k < ABOVE_ROWS; ++k) {
         RowLanes& out = rows[IN_BANK_ROWS + k];
         const Lanes QCH = single(ACH[k] * MANNING * powered[IN_BANK_ROWS + 2 * k] * ROOT_SLOPE / channel_roughness);
