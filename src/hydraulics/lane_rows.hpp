@@ -81,6 +81,21 @@ inline Lanes lane_flow_through(Lanes VOLUME, Lanes DISCH) {
     return single(VOLUME * SQUARE_FEET_PER_ACRE / (DISCH * SECONDS_PER_MINUTE));
 }
 
+// The float of each lane's result, or the scalar rows' own call's (the
+// power, or the library's function) where the fast steps do not take the
+// lane's float x (held wide) or the result lies near a float rounding
+// midpoint.
+template <class InSteps, class Library>
+inline Lanes settled(Lanes result, Lanes x, InSteps in_steps, Library library) {
+    Lanes out = single(result);
+    const SingleBits bits = reinterpret_cast<SingleBits>(to_single(x));
+    const WideBits result_bits = reinterpret_cast<WideBits>(result);
+    for (int i = 0; i < LANES; ++i)
+        if (!in_steps(bits[i]) || power_tables::near_midpoint(result_bits[i]))
+            out[i] = static_cast<float>(library(x[i]));
+    return out;
+}
+
 // power(x, RADIUS_EXPONENT) of each lane's float x (held wide): the steps
 // of table_power in power.cpp, operation for operation, in every lane at
 // once. A lane the tables do not take, or whose double lies near a float
@@ -90,8 +105,7 @@ inline Lanes lane_flow_through(Lanes VOLUME, Lanes DISCH) {
 inline Lanes radius_power(Lanes x) {
     using namespace power_tables;
     const Tables& t = RADIUS;
-    const SingleLanes xs = to_single(x);
-    const SingleBits bits = reinterpret_cast<SingleBits>(xs);
+    const SingleBits bits = reinterpret_cast<SingleBits>(to_single(x));
     const WideBits wide_bits = __builtin_convertvector(bits, WideBits);
     // 1. x = 2^e × m: m under the exponent of 1, and the entries of m's
     //    leading bits and of e, lane by lane (a lane the tables do not take
@@ -111,25 +125,7 @@ inline Lanes radius_power(Lanes x) {
     const Lanes scale = TWO_TO_YE * C_Y;
     const Lanes result = scale + scale * series;
     // 5. The float, or the scalar power's where the tables cannot settle it.
-    Lanes out = single(result);
-    const WideBits result_bits = reinterpret_cast<WideBits>(result);
-    for (int i = 0; i < LANES; ++i)
-        if (!in_tables(bits[i]) || near_midpoint(result_bits[i])) out[i] = power(xs[i], RADIUS_EXPONENT);
-    return out;
-}
-
-// The float of each lane's result, or the library's where the fast steps do
-// not take the lane's float x (held wide) or the result lies near a float
-// rounding midpoint: the library call is the scalar rows' own.
-template <class InSteps, class Library>
-inline Lanes settled(Lanes result, Lanes x, InSteps in_steps, Library library) {
-    Lanes out = single(result);
-    const SingleBits bits = reinterpret_cast<SingleBits>(to_single(x));
-    const WideBits result_bits = reinterpret_cast<WideBits>(result);
-    for (int i = 0; i < LANES; ++i)
-        if (!in_steps(bits[i]) || power_tables::near_midpoint(result_bits[i]))
-            out[i] = static_cast<float>(library(x[i]));
-    return out;
+    return settled(result, x, in_tables, [](double v) { return power(static_cast<float>(v), RADIUS_EXPONENT); });
 }
 
 // sin a and cos a of each lane's |a| <= pi/4 by their series (z = a^2), the

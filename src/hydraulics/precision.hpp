@@ -49,13 +49,12 @@ inline Ruled operator+(Ruled a, Ruled b) { return {passed_on(a.v, b.v, a.v + b.v
 inline Ruled operator-(Ruled a, Ruled b) { return {passed_on(a.v, b.v, a.v - b.v)}; }
 inline Ruled operator*(Ruled a, Ruled b) { return {passed_on(a.v, b.v, a.v * b.v)}; }
 inline Ruled operator/(Ruled a, Ruled b) { return {passed_on(a.v, b.v, a.v / b.v)}; }
-// A float or a constant on either side is widened first.
+// A float or a constant on the right is widened first (the formulas open
+// with a wide value).
 inline Ruled operator+(Ruled a, double b) { return a + Ruled{b}; }
 inline Ruled operator-(Ruled a, double b) { return a - Ruled{b}; }
 inline Ruled operator*(Ruled a, double b) { return a * Ruled{b}; }
 inline Ruled operator/(Ruled a, double b) { return a / Ruled{b}; }
-inline Ruled operator+(double a, Ruled b) { return Ruled{a} + b; }
-inline Ruled operator*(double a, Ruled b) { return Ruled{a} * b; }
 
 // The library's functions of a value in a formula, each way.
 inline double magnitude(double x) { return std::fabs(x); }

@@ -20,7 +20,7 @@ void connect_file(UnitFile& f, int fd, char* buffer, bool whole_groups, bool con
     struct stat st {};
     f.regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     f.reserved = 0;
-    f.reserving = f.regular && !console;
+    f.reserving = own_regular_file(f);
     f.flushed.store(0, std::memory_order_relaxed);
     f.committed.store(0, std::memory_order_relaxed);
     f.group_end.store(0, std::memory_order_relaxed);
@@ -97,7 +97,7 @@ int close_file(UnitFile& f) {
 }
 
 int cut_file(const UnitFile& f, std::uint64_t written, std::uint64_t length) {
-    if (written == 0 || !f.regular || f.console) return 0;
+    if (written == 0 || !own_regular_file(f)) return 0;
     return ::ftruncate(f.fd, static_cast<off_t>(length)) == 0 ? 0 : errno;
 }
 

@@ -76,6 +76,10 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 static_assert(std::atomic<std::size_t>::is_always_lock_free);
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 
+// A regular file the program opened itself, not the console: it can be cut
+// to length, its blocks reserved ahead and its writes end on boundaries.
+inline bool own_regular_file(const UnitFile& f) { return f.regular && !f.console; }
+
 // Connects `f` to `fd`: the counts start at 0, then the unit is open.
 void connect_file(UnitFile& f, int fd, char* buffer, bool whole_groups, bool console);
 // Disconnects `f` without touching its file.

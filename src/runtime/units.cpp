@@ -65,7 +65,7 @@ static_assert(OUT_CAPACITY >= 4 * WRITE_BOUNDARY, "what stays behind a boundary 
 // the file they reach, or all n when they reach none; on a pipe, a device
 // or the console, all n.
 std::size_t up_to_boundary(const UnitFile& f, std::size_t n) {
-    if (!f.regular || f.console) return n;
+    if (!own_regular_file(f)) return n;
     const std::uint64_t flushed = f.flushed.load(std::memory_order_relaxed);
     const std::uint64_t end = (flushed + n) / WRITE_BOUNDARY * WRITE_BOUNDARY;
     return end > flushed ? static_cast<std::size_t>(end - flushed) : n;

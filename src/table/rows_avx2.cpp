@@ -76,14 +76,9 @@ void lay_out_left_fields(const ReachTable& table, char* first_row, int rows) {
 }
 #endif
 
-// A row one field after the other, as the row record's layout does it.
+// A row one field after the other: the row record's own layout.
 void lay_out_row(const TableRow& row, char* line) {
-    rt::render_real_fixed<10, D0>(line, row.DEPTH);
-    rt::render_real_fixed<10, D1>(line + 10, row.AREA);
-    rt::render_real_fixed<10, D2>(line + 20, row.VOLUME);
-    rt::render_real_fixed<10, D3>(line + 30, row.DISCH);
-    rt::render_real_fixed<10, D4>(line + 40, row.FLO_THRU);
-    line[LINE - 1] = '\n';
+    rt::lay_out<ROW_FORMAT>(line, row.DEPTH, row.AREA, row.VOLUME, row.DISCH, row.FLO_THRU);
 }
 
 }  // namespace
